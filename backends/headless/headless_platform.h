@@ -1,0 +1,38 @@
+// The platform for tests and the simulator: a fixed screen size, and toasts,
+// log lines and the quit request recorded for inspection.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/platform/platform.h"
+
+namespace backends {
+
+class HeadlessPlatform final : public engine::Platform {
+ public:
+  HeadlessPlatform(int width = 1080, int height = 1920) : width_(width), height_(height) {}
+
+  int screenWidth() const override { return width_; }
+  int screenHeight() const override { return height_; }
+  void ShowToast(std::string_view text) override { toasts.emplace_back(text); }
+  void Quit() override { quitRequested = true; }
+  void Log(std::string_view line) override { log.emplace_back(line); }
+  engine::PlatformKind kind() const override { return kind_; }
+
+  void SetScreenSize(int width, int height) {
+    width_ = width;
+    height_ = height;
+  }
+  void SetKind(engine::PlatformKind kind) { kind_ = kind; }
+
+  std::vector<std::string> toasts;
+  std::vector<std::string> log;
+  bool quitRequested = false;
+
+ private:
+  int width_, height_;
+  engine::PlatformKind kind_ = engine::PlatformKind::Other;
+};
+
+}  // namespace backends

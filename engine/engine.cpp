@@ -1,0 +1,126 @@
+#include "engine/engine.h"
+
+#include <cmath>
+
+namespace engine {
+
+// ---- component helpers that need the engine ------------------------------
+
+void Component::StartSequence(std::string_view name, Sequence sequence) {
+  engine().sequences().Start(*this, name, std::move(sequence));
+}
+void Component::StopSequence(std::string_view name) { engine().sequences().Stop(*this, name); }
+int Component::RunningCount(std::string_view name) const {
+  return engine().sequences().CountRunning(*this, name);
+}
+
+void AudioSource::Play() {
+  ++playCount_;
+  if (clip) engine().audio().Play(*this, *clip, volume * engine().listener().volume, true);
+}
+
+void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> other, float volumeScale) {
+  ++playCount_;
+  if (other) engine().audio().Play(*this, *other, volume * volumeScale * engine().listener().volume, false);
+}
+
+// ---- engine ------------------------------------------------------------------
+
+Engine::Engine(Platform& platform, uint64_t seed)
+    : platform_(&platform), random_(seed), scene_(std::make_unique<Scene>(*this)) {
+  scene_->SetListener(this);
+}
+
+Engine::~Engine() {
+  // Sequences may hold pointers into components: end them first.
+  sequences_.KillAll();
+  tweens_.CancelAll();
+  scene_.reset();
+}
+
+ObjectPool& Engine::CreatePool(GameObject& root, std::string name) {
+  pools_.push_back(std::make_unique<ObjectPool>(*scene_, root, std::move(name)));
+  return *pools_.back();
+}
+
+ObjectPool* Engine::FindPool(std::string_view name) const {
+  for (const auto& p : pools_) {
+    if (p->name() == name) return p.get();
+  }
+  return nullptr;
+}
+
+void Engine::Frame(float realSeconds, const InputFrame& input) {
+  if (!(realSeconds >= 0) || !std::isfinite(realSeconds)) realSeconds = 0;
+  if (zeroNextFrame_) {
+    realSeconds = 0;
+    zeroNextFrame_ = false;
+  }
+  if (realSeconds > kMaxFrameSeconds) realSeconds = kMaxFrameSeconds;
+  ++time_.frameCount;
+  input_.Set(input);
+  // Steps of equal length, none longer than kMaxStepSeconds.
+  const int steps = std::max(1, static_cast<int>(std::ceil(realSeconds / kMaxStepSeconds - 1e-4f)));
+  const float stepSeconds = realSeconds / static_cast<float>(steps);
+  for (int i = 0; i < steps && !quitRequested_; ++i) {
+    Step(stepSeconds);
+    input_.ClearEdges();
+  }
+}
+
+void Engine::Step(float realSeconds) {
+  ++step_;
+  time_.unscaledDeltaTime = realSeconds;
+  time_.deltaTime = realSeconds * time_.timeScale;
+  time_.realTime += realSeconds;
+  time_.time += time_.deltaTime;
+  trace_.SetClock(time_.realTime, time_.frameCount);
+  sequences_.BeginStep(step_);
+
+  scene_->RunStarts();
+  physics_.Step();
+  scene_->RunUpdates();
+  sequences_.ResumeStepWaits(time_.deltaTime);
+  tweens_.Advance(time_.deltaTime);
+  sequences_.ResumeEndOfStepWaits();
+  scene_->FlushDestroyed();
+
+  if (time_.timeScale != tracedTimeScale_) {
+    tracedTimeScale_ = time_.timeScale;
+    if (auto e = trace_.Event("timeScale")) e.Num("value", time_.timeScale);
+  }
+}
+
+void Engine::Pause(bool paused) {
+  if (!paused) zeroNextFrame_ = true;
+  scene_->ForEachActiveComponent([&](Component& c) { c.OnApplicationPause(paused); });
+}
+
+void Engine::Focus(bool focused) {
+  scene_->ForEachActiveComponent([&](Component& c) { c.OnApplicationFocus(focused); });
+}
+
+void Engine::ShowToast(std::string_view text) {
+  if (auto e = trace_.Event("toast")) e.Str("text", text);
+  platform_->ShowToast(text);
+}
+
+void Engine::Quit() {
+  if (quitRequested_) return;
+  quitRequested_ = true;
+  if (auto e = trace_.Event("quit")) {
+  }
+  platform_->Quit();
+}
+
+void Engine::OnComponentDeactivated(Component& component) {
+  sequences_.StopAll(component);
+  if (auto* collider = dynamic_cast<Collider*>(&component)) physics_.OnDeactivated(*collider);
+}
+
+void Engine::OnComponentDestroyed(Component& component) {
+  sequences_.StopAll(component);
+  if (auto* collider = dynamic_cast<Collider*>(&component)) physics_.Unregister(*collider);
+}
+
+}  // namespace engine

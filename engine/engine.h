@@ -1,0 +1,106 @@
+// The engine: owns the scene and every subsystem, and runs the frame.
+//
+// Frame(realDt) is the one entry point every app calls. Real time is clamped
+// (a hitch must not teleport the track) and split into steps of at most
+// 1/60 s so that triggers are never crossed in one step; the first frame
+// after a resume counts as zero. Each step runs, in order:
+//   Start of new components → physics and trigger events → Update →
+//   sequences (waits of seconds and of one step) → tweens →
+//   end-of-step waits → deferred destroys.
+// A press belongs to the first step of its frame only. Rendering, done by
+// the backend, happens once after the frame.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/audio.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/core/trace.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
+#include "engine/platform/platform.h"
+#include "engine/pool/object_pool.h"
+#include "engine/render/camera.h"
+#include "engine/scene/scene.h"
+#include "engine/sequence/sequence.h"
+#include "engine/storage/preference_store.h"
+#include "engine/tween/tweens.h"
+
+namespace engine {
+
+class Engine final : public SceneListener {
+ public:
+  static constexpr float kMaxFrameSeconds = 0.1f;
+  static constexpr float kMaxStepSeconds = 1.0f / 60.0f;
+
+  Engine(Platform& platform, uint64_t seed);
+  ~Engine() override;
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  Scene& scene() { return *scene_; }
+  const Time& time() const { return time_; }
+  Input& input() { return input_; }
+  Tweens& tweens() { return tweens_; }
+  SequenceScheduler& sequences() { return sequences_; }
+  Physics& physics() { return physics_; }
+  Random& random() { return random_; }
+  Platform& platform() { return *platform_; }
+  Trace& trace() { return trace_; }
+  AudioListener& listener() { return listener_; }
+  AudioDevice& audio() { return *audio_; }
+  void SetAudioDevice(AudioDevice* device) { audio_ = device ? device : &silentAudio_; }
+  PreferenceStore& preferences() { return *preferences_; }
+  void SetPreferences(PreferenceStore* store) { preferences_ = store ? store : &memoryStore_; }
+
+  Camera* mainCamera() const { return mainCamera_.get(); }
+  void SetMainCamera(Camera* camera) { mainCamera_ = camera; }
+  ObjectPool& CreatePool(GameObject& root, std::string name);
+  ObjectPool* FindPool(std::string_view name) const;
+
+  void SetTimeScale(float scale) { time_.timeScale = scale; }
+  void SetTargetFrameRate(int fps) { time_.targetFrameRate = fps; }
+
+  // Wakes the components of a freshly built scene, in creation order.
+  void FinishLoading() { scene_->WakePending(); }
+  void Frame(float realSeconds, const InputFrame& input);
+  void Pause(bool paused);
+  void Focus(bool focused);
+
+  void ShowToast(std::string_view text);
+  void Quit();
+  bool quitRequested() const { return quitRequested_; }
+  uint64_t stepCount() const { return step_; }
+
+ private:
+  void Step(float realSeconds);
+  void OnComponentDeactivated(Component& component) override;
+  void OnComponentDestroyed(Component& component) override;
+
+  Platform* platform_;
+  Time time_;
+  Input input_;
+  Tweens tweens_;
+  SequenceScheduler sequences_;
+  Physics physics_;
+  Random random_;
+  Trace trace_;
+  AudioListener listener_;
+  AudioDevice silentAudio_;
+  AudioDevice* audio_ = &silentAudio_;
+  PreferenceStore memoryStore_;
+  PreferenceStore* preferences_ = &memoryStore_;
+  Ref<Camera> mainCamera_;
+  std::vector<std::unique_ptr<ObjectPool>> pools_;
+  std::unique_ptr<Scene> scene_;
+  uint64_t step_ = 0;
+  bool zeroNextFrame_ = false;
+  bool quitRequested_ = false;
+  float tracedTimeScale_ = -1;
+};
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+// What the player did this frame, sampled once per frame by the backend.
+// Only the primary pointer matters: the first touch, or the left mouse button.
+#pragma once
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+struct InputFrame {
+  bool pointerDown = false;  // went down during this frame
+  bool pointerUp = false;    // went up during this frame
+  bool pointerHeld = false;
+  Vector3 pointerPosition{};  // pixels, origin bottom-left
+  bool backDown = false;      // back key went down during this frame
+};
+
+class Input {
+ public:
+  bool GetPointerDown() const { return frame_.pointerDown; }
+  bool GetPointerUp() const { return frame_.pointerUp; }
+  bool GetPointer() const { return frame_.pointerHeld; }
+  Vector3 pointerPosition() const { return frame_.pointerPosition; }
+  bool GetBackDown() const { return frame_.backDown; }
+
+  void Set(const InputFrame& frame) { frame_ = frame; }
+  // Presses belong to the first sub-step of a frame only.
+  void ClearEdges() {
+    frame_.pointerDown = false;
+    frame_.pointerUp = false;
+    frame_.backDown = false;
+  }
+
+ private:
+  InputFrame frame_;
+};
+
+}  // namespace engine

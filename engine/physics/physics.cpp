@@ -1,0 +1,209 @@
+#include "engine/physics/physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/engine.h"
+
+namespace engine {
+
+void Collider::Awake() { engine().physics().Register(*this); }
+
+OrientedBox WorldBox(const BoxCollider& box) {
+  const Transform& t = box.transform();
+  const Quaternion r = t.rotation();
+  const Vector3 s = t.lossyScale();
+  OrientedBox out;
+  out.center = t.TransformPoint(box.center);
+  out.axis[0] = r * Vector3{1, 0, 0};
+  out.axis[1] = r * Vector3{0, 1, 0};
+  out.axis[2] = r * Vector3{0, 0, 1};
+  out.half = {std::fabs(box.size.x * s.x) / 2, std::fabs(box.size.y * s.y) / 2,
+              std::fabs(box.size.z * s.z) / 2};
+  return out;
+}
+
+WorldSphere WorldSphereOf(const SphereCollider& sphere) {
+  const Transform& t = sphere.transform();
+  const Vector3 s = t.lossyScale();
+  const float scale = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+  return {t.TransformPoint(sphere.center), sphere.radius * scale};
+}
+
+bool Overlaps(const OrientedBox& a, const OrientedBox& b) {
+  // Separating axis test: 3 + 3 face axes and 9 edge cross products.
+  const float ha[3] = {a.half.x, a.half.y, a.half.z};
+  const float hb[3] = {b.half.x, b.half.y, b.half.z};
+  float R[3][3], AbsR[3][3];
+  constexpr float kEps = 1e-6f;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      R[i][j] = Dot(a.axis[i], b.axis[j]);
+      AbsR[i][j] = std::fabs(R[i][j]) + kEps;
+    }
+  }
+  const Vector3 d = b.center - a.center;
+  const float t[3] = {Dot(d, a.axis[0]), Dot(d, a.axis[1]), Dot(d, a.axis[2])};
+  for (int i = 0; i < 3; ++i) {
+    const float rb = hb[0] * AbsR[i][0] + hb[1] * AbsR[i][1] + hb[2] * AbsR[i][2];
+    if (std::fabs(t[i]) > ha[i] + rb) return false;
+  }
+  for (int j = 0; j < 3; ++j) {
+    const float ra = ha[0] * AbsR[0][j] + ha[1] * AbsR[1][j] + ha[2] * AbsR[2][j];
+    const float proj = std::fabs(t[0] * R[0][j] + t[1] * R[1][j] + t[2] * R[2][j]);
+    if (proj > ra + hb[j]) return false;
+  }
+  for (int i = 0; i < 3; ++i) {
+    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+    for (int j = 0; j < 3; ++j) {
+      const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      const float ra = ha[i1] * AbsR[i2][j] + ha[i2] * AbsR[i1][j];
+      const float rb = hb[j1] * AbsR[i][j2] + hb[j2] * AbsR[i][j1];
+      const float proj = std::fabs(t[i2] * R[i1][j] - t[i1] * R[i2][j]);
+      if (proj > ra + rb) return false;
+    }
+  }
+  return true;
+}
+
+bool Overlaps(const WorldSphere& s, const OrientedBox& b) {
+  const Vector3 d = s.center - b.center;
+  const float half[3] = {b.half.x, b.half.y, b.half.z};
+  float distSq = 0;
+  for (int i = 0; i < 3; ++i) {
+    const float along = Dot(d, b.axis[i]);
+    const float excess = std::fabs(along) - half[i];
+    if (excess > 0) distSq += excess * excess;
+  }
+  return distSq <= s.radius * s.radius;
+}
+
+bool Overlaps(const WorldSphere& a, const WorldSphere& b) {
+  const float r = a.radius + b.radius;
+  const Vector3 d = a.center - b.center;
+  return Dot(d, d) <= r * r;
+}
+
+float RayHit(const OrientedBox& box, Vector3 origin, Vector3 direction) {
+  const Vector3 d = origin - box.center;
+  const float half[3] = {box.half.x, box.half.y, box.half.z};
+  float tMin = 0, tMax = 1e30f;
+  for (int i = 0; i < 3; ++i) {
+    const float o = Dot(d, box.axis[i]);
+    const float v = Dot(direction, box.axis[i]);
+    if (std::fabs(v) < 1e-9f) {
+      if (std::fabs(o) > half[i]) return -1;
+      continue;
+    }
+    float t0 = (-half[i] - o) / v, t1 = (half[i] - o) / v;
+    if (t0 > t1) std::swap(t0, t1);
+    tMin = std::max(tMin, t0);
+    tMax = std::min(tMax, t1);
+    if (tMin > tMax) return -1;
+  }
+  return tMin;
+}
+
+void Physics::Register(Collider& collider) {
+  if (collider.id_ != 0) return;
+  collider.id_ = nextId_++;
+  colliders_.push_back(&collider);  // ids grow, so the list stays sorted
+}
+
+void Physics::Unregister(Collider& collider) {
+  colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &collider), colliders_.end());
+  auto involves = [&](const Pair& p) { return p.a == &collider || p.b == &collider; };
+  previous_.erase(std::remove_if(previous_.begin(), previous_.end(), involves), previous_.end());
+}
+
+bool Physics::Test(const Active& a, const Active& b) {
+  const Collider& ca = *a.collider;
+  const Collider& cb = *b.collider;
+  if (ca.shape() == ShapeKind::Box && cb.shape() == ShapeKind::Box) return Overlaps(a.box, b.box);
+  if (ca.shape() == ShapeKind::Sphere && cb.shape() == ShapeKind::Sphere) {
+    return Overlaps(a.sphere, b.sphere);
+  }
+  return ca.shape() == ShapeKind::Sphere ? Overlaps(a.sphere, b.box) : Overlaps(b.sphere, a.box);
+}
+
+void Physics::Step() {
+  active_.clear();
+  for (Collider* c : colliders_) {
+    if (!c->enabled() || !c->gameObject().activeInHierarchy()) continue;
+    Active a{c, LayerBit(c->gameObject().layer()), {}, {}};
+    if (c->shape() == ShapeKind::Box) {
+      a.box = WorldBox(static_cast<const BoxCollider&>(*c));
+    } else {
+      a.sphere = WorldSphereOf(static_cast<const SphereCollider&>(*c));
+    }
+    active_.push_back(a);
+  }
+  current_.clear();
+  for (size_t i = 0; i < active_.size(); ++i) {
+    for (size_t j = i + 1; j < active_.size(); ++j) {
+      const Active& a = active_[i];
+      const Active& b = active_[j];
+      if (!(a.collider->mask & b.layerBit) && !(b.collider->mask & a.layerBit)) continue;
+      if (!Test(a, b)) continue;
+      current_.push_back({a.collider, b.collider, a.collider->id_, b.collider->id_,
+                          a.collider->epoch_, b.collider->epoch_});
+    }
+  }
+  // Both sets are sorted by (idA, idB), since active_ follows the id order.
+  events_.clear();
+  size_t i = 0, j = 0;
+  while (i < previous_.size() || j < current_.size()) {
+    if (j == current_.size() || (i < previous_.size() && previous_[i] < current_[j])) {
+      events_.push_back({previous_[i++], false});
+    } else if (i == previous_.size() || current_[j] < previous_[i]) {
+      events_.push_back({current_[j++], true});
+    } else {
+      // Same pair. If either collider was deactivated in between, the old
+      // contact is void (no exit) and this is a new one.
+      const Pair& old = previous_[i];
+      const Pair& now = current_[j];
+      if (old.epochA != now.epochA || old.epochB != now.epochB) events_.push_back({now, true});
+      ++i;
+      ++j;
+    }
+  }
+  previous_.swap(current_);
+  // Exits before enters; every event runs game code that may deactivate
+  // colliders, so each one checks again.
+  for (const Event& e : events_) {
+    if (!e.enter && StillValid(e.pair)) SendExit(e.pair);
+  }
+  for (const Event& e : events_) {
+    if (e.enter && StillValid(e.pair)) SendEnter(e.pair);
+  }
+}
+
+bool Physics::StillValid(const Pair& p) {
+  if (p.a->epoch_ != p.epochA || p.b->epoch_ != p.epochB) return false;
+  return p.a->enabled() && p.b->enabled() && p.a->gameObject().activeInHierarchy() &&
+         p.b->gameObject().activeInHierarchy();
+}
+
+void Physics::SendExit(const Pair& p) {
+  Collider& a = *p.a;
+  Collider& b = *p.b;
+  for (auto& c : a.gameObject().components()) c->OnTriggerExit(b);
+  if (!StillValid(p)) return;
+  for (auto& c : b.gameObject().components()) c->OnTriggerExit(a);
+}
+
+void Physics::SendEnter(const Pair& p) {
+  Collider& a = *p.a;
+  Collider& b = *p.b;
+  for (auto& c : a.gameObject().components()) c->OnTriggerEnter(b);
+  if (!StillValid(p)) return;
+  for (auto& c : b.gameObject().components()) c->OnTriggerEnter(a);
+}
+
+bool Physics::AreTouching(const Collider& a, const Collider& b) const {
+  return std::any_of(previous_.begin(), previous_.end(), [&](const Pair& p) {
+    return (p.a == &a && p.b == &b) || (p.a == &b && p.b == &a);
+  });
+}
+
+}  // namespace engine

@@ -1,0 +1,105 @@
+#include "engine/pool/object_pool.h"
+
+namespace engine {
+
+ObjectPool::ObjectPool(Scene& scene, GameObject& root, std::string name)
+    : scene_(&scene), rootRef_(&root), root_(&root), name_(std::move(name)) {}
+
+ObjectPool::Bucket& ObjectPool::BucketFor(const Template& tmpl) {
+  auto it = buckets_.find(&tmpl);
+  if (it != buckets_.end()) return it->second;
+  return buckets_[&tmpl];
+}
+
+GameObject& ObjectPool::Take(const Template& tmpl, Bucket& bucket) {
+  if (!bucket.idle.empty()) {
+    GameObject* object = bucket.idle.back();
+    bucket.idle.pop_back();
+    owner_[object].spawned = true;
+    return *object;
+  }
+  GameObject& object = scene_->Instantiate(tmpl);
+  bucket.position = object.transform().localPosition();
+  bucket.rotation = object.transform().localRotation();
+  object.transform().SetParent(&root_->transform(), true);
+  owner_[&object] = {&bucket, true};
+  bucket.idle.reserve(bucket.idle.size() + 4);
+  return object;
+}
+
+Transform& ObjectPool::Spawn(const Template& tmpl, Vector3 position, Quaternion rotation) {
+  Bucket& bucket = BucketFor(tmpl);
+  GameObject& object = Take(tmpl, bucket);
+  object.transform().SetPosition(position);
+  object.transform().SetRotation(rotation);
+  object.SetActive(true);
+  Notify(object, true);
+  return object.transform();
+}
+
+Transform& ObjectPool::Spawn(const Template& tmpl) {
+  Bucket& bucket = BucketFor(tmpl);
+  GameObject& object = Take(tmpl, bucket);
+  object.transform().SetPosition(bucket.position);
+  object.transform().SetRotation(bucket.rotation);
+  object.SetActive(true);
+  Notify(object, true);
+  return object.transform();
+}
+
+void ObjectPool::Despawn(Transform& instance) {
+  auto it = owner_.find(&instance.gameObject());
+  if (it == owner_.end() || !it->second.spawned) return;
+  it->second.spawned = false;
+  GameObject& object = instance.gameObject();
+  object.SetActive(false);
+  it->second.bucket->idle.push_back(&object);
+  Notify(object, false);
+}
+
+bool ObjectPool::IsSpawned(const Transform& instance) const {
+  auto it = owner_.find(&instance.gameObject());
+  return it != owner_.end() && it->second.spawned;
+}
+
+void ObjectPool::Preload(const Template& tmpl, int count) {
+  Bucket& bucket = BucketFor(tmpl);
+  for (int i = 0; i < count; ++i) {
+    GameObject& object = Take(tmpl, bucket);
+    object.SetActive(false);
+    owner_[&object].spawned = false;
+    bucket.idle.push_back(&object);
+  }
+}
+
+size_t ObjectPool::idleCount(const Template& tmpl) const {
+  auto it = buckets_.find(&tmpl);
+  return it == buckets_.end() ? 0 : it->second.idle.size();
+}
+
+namespace {
+void Collect(GameObject& o, std::vector<Component*>& out) {
+  for (auto& c : o.components()) out.push_back(c.get());
+  for (Transform* child : o.transform().children()) Collect(child->gameObject(), out);
+}
+}  // namespace
+
+void ObjectPool::Notify(GameObject& object, bool spawned) {
+  // Snapshot the instance's components first: a callback may spawn other
+  // instances and hang them under this one (a gem on a block), and those are
+  // told by their own Spawn. Nested calls stack their snapshots above ours.
+  const size_t begin = notifyScratch_.size();
+  Collect(object, notifyScratch_);
+  const size_t end = notifyScratch_.size();
+  for (size_t i = begin; i < end; ++i) {
+    Component* c = notifyScratch_[i];
+    if (spawned) {
+      c->OnSpawned();
+    } else {
+      c->OnDespawned();
+    }
+  }
+  notifyScratch_.resize(begin);
+}
+
+}  // namespace engine

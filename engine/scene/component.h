@@ -1,0 +1,58 @@
+// The base of everything attached to a scene object. The engine calls the
+// virtual hooks at fixed moments of the frame (see engine.h); a component
+// overrides the ones it needs. Components never own other objects: they keep
+// handles (ObjectRef, Ref<T>) that test false once the object is gone.
+#pragma once
+
+#include <string_view>
+
+#include "engine/sequence/sequence.h"
+
+namespace engine {
+
+class Collider;
+class Engine;
+class GameObject;
+class Transform;
+
+class Component {
+ public:
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+  virtual ~Component() = default;
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+  Engine& engine() const;
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled) { enabled_ = enabled; }
+
+  // Timed sequences owned by this component, known by name (a literal).
+  void StartSequence(std::string_view name, Sequence sequence);
+  void StopSequence(std::string_view name);
+  int RunningCount(std::string_view name) const;
+
+  // Called once when the component's object is created (for a scene or a
+  // template instance: after the whole hierarchy exists).
+  virtual void Awake() {}
+  // Called before the first Update the component takes part in.
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationFocus(bool /*focused*/) {}
+  // Taken from / returned to an object pool.
+  virtual void OnSpawned() {}
+  virtual void OnDespawned() {}
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool started_ = false;
+};
+
+}  // namespace engine

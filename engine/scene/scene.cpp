@@ -1,0 +1,216 @@
+#include "engine/scene/scene.h"
+
+#include <algorithm>
+
+namespace engine {
+
+// ---- GameObject / Component / ObjectRef out-of-line parts -----------------
+
+Transform& Component::transform() const { return owner_->transform(); }
+Engine& Component::engine() const { return owner_->engine(); }
+Engine& GameObject::engine() const { return scene_->engine(); }
+
+GameObject* ObjectRef::get() const {
+  return scene_ ? scene_->Get(index_, generation_) : nullptr;
+}
+
+bool GameObject::activeInHierarchy() const {
+  for (const Transform* t = &transform_; t; t = t->parent()) {
+    if (!t->gameObject().active_) return false;
+  }
+  return true;
+}
+
+void GameObject::SetActive(bool active) {
+  if (active_ == active) return;
+  const bool wasActive = activeInHierarchy();
+  active_ = active;
+  if (wasActive && !activeInHierarchy()) scene_->OnActiveChanged(*this, false);
+}
+
+Component& GameObject::Attach(std::unique_ptr<Component> component) {
+  component->owner_ = this;
+  Component& ref = *component;
+  components_.push_back(std::move(component));
+  scene_->OnComponentAdded(ref);
+  return ref;
+}
+
+// ---- Scene ----------------------------------------------------------------
+
+Scene::~Scene() {
+  // Children first is not required here: the engine's subsystems are told
+  // about each component before any memory goes.
+  for (auto& slot : slots_) {
+    if (slot.object && listener_) {
+      for (auto& c : slot.object->components_) listener_->OnComponentDestroyed(*c);
+    }
+  }
+  for (auto& slot : slots_) {
+    if (slot.object) {
+      slot.object->components_.clear();
+    }
+  }
+}
+
+GameObject& Scene::CreateObject(std::string name, Transform* parent) {
+  uint32_t index;
+  if (!freeSlots_.empty()) {
+    index = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    index = static_cast<uint32_t>(slots_.size());
+    slots_.emplace_back();
+  }
+  Slot& slot = slots_[index];
+  slot.object = std::make_unique<GameObject>(*this, std::move(name), index, slot.generation);
+  ++liveCount_;
+  if (parent) slot.object->transform().SetParent(parent, false);
+  return *slot.object;
+}
+
+GameObject& Scene::Instantiate(const Template& tmpl) {
+  const size_t firstNew = pendingAwake_.size();
+  GameObject& root = tmpl.build(*this);
+  // Wake only what this instance made, in creation order; Awake may itself
+  // instantiate, which appends and is handled by the same loop.
+  for (size_t i = firstNew; i < pendingAwake_.size(); ++i) pendingAwake_[i]->Awake();
+  pendingAwake_.resize(firstNew);
+  return root;
+}
+
+GameObject& Scene::Instantiate(const Template& tmpl, Vector3 position, Quaternion rotation) {
+  GameObject& root = Instantiate(tmpl);
+  root.transform().SetPosition(position);
+  root.transform().SetRotation(rotation);
+  return root;
+}
+
+void Scene::WakePending() {
+  for (size_t i = 0; i < pendingAwake_.size(); ++i) pendingAwake_[i]->Awake();
+  pendingAwake_.clear();
+}
+
+void Scene::OnComponentAdded(Component& component) {
+  pendingAwake_.push_back(&component);
+  pendingStart_.push_back(&component);
+}
+
+void Scene::OnActiveChanged(GameObject& object, bool nowActive) {
+  if (!nowActive) NotifyDeactivated(object);
+}
+
+void Scene::NotifyDeactivated(GameObject& object) {
+  if (listener_) {
+    for (auto& c : object.components_) listener_->OnComponentDeactivated(*c);
+  }
+  for (Transform* child : object.transform().children()) {
+    // A child that was already inactive had its notice when it went.
+    if (child->gameObject().activeSelf()) NotifyDeactivated(child->gameObject());
+  }
+}
+
+void Scene::Destroy(GameObject& object) {
+  if (object.destroyPending_) return;
+  object.destroyPending_ = true;
+  pendingDestroy_.push_back(&object);
+}
+
+void Scene::FlushDestroyed() {
+  // DestroyNow may not append (it runs no game code), so a plain loop is safe.
+  for (size_t i = 0; i < pendingDestroy_.size(); ++i) {
+    GameObject* object = pendingDestroy_[i];
+    // A pending object can already be gone as part of a destroyed parent.
+    if (Get(object->index_, object->generation_) == object) DestroyNow(*object);
+  }
+  pendingDestroy_.clear();
+}
+
+void Scene::DestroyNow(GameObject& object) {
+  while (!object.transform().children().empty()) {
+    DestroyNow(object.transform().children().back()->gameObject());
+  }
+  object.transform().DetachFromParent();
+  for (auto& c : object.components_) {
+    if (listener_) listener_->OnComponentDestroyed(*c);
+    Component* raw = c.get();
+    pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), raw),
+                        pendingStart_.end());
+    pendingAwake_.erase(std::remove(pendingAwake_.begin(), pendingAwake_.end(), raw),
+                        pendingAwake_.end());
+  }
+  Slot& slot = slots_[object.index_];
+  ++slot.generation;
+  freeSlots_.push_back(object.index_);
+  --liveCount_;
+  slot.object.reset();
+}
+
+GameObject* Scene::Get(uint32_t index, uint32_t generation) const {
+  if (index >= slots_.size()) return nullptr;
+  const Slot& slot = slots_[index];
+  return slot.generation == generation ? slot.object.get() : nullptr;
+}
+
+GameObject* Scene::FindWithTag(std::string_view tag) const {
+  for (const auto& slot : slots_) {
+    if (slot.object && slot.object->tag_ == tag && slot.object->activeInHierarchy()) {
+      return slot.object.get();
+    }
+  }
+  return nullptr;
+}
+
+GameObject* Scene::Find(std::string_view name) const {
+  for (const auto& slot : slots_) {
+    if (slot.object && slot.object->name_ == name && slot.object->activeInHierarchy()) {
+      return slot.object.get();
+    }
+  }
+  return nullptr;
+}
+
+void Scene::FindAllActiveWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+  for (const auto& slot : slots_) {
+    if (slot.object && slot.object->tag_ == tag && slot.object->activeInHierarchy()) {
+      out.push_back(slot.object.get());
+    }
+  }
+}
+
+void Scene::RunStarts() {
+  // Start may create components; those wait for the next frame's pass.
+  const size_t count = pendingStart_.size();
+  size_t kept = 0;
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = pendingStart_[i];
+    if (c->owner_->activeInHierarchy() && c->enabled_) {
+      pendingStart_[i] = nullptr;
+      c->started_ = true;
+      c->Start();
+    }
+  }
+  // Compact: drop started entries (a Start can destroy nothing immediately, so
+  // pointers stay valid until here).
+  for (size_t i = 0; i < pendingStart_.size(); ++i) {
+    if (pendingStart_[i]) pendingStart_[kept++] = pendingStart_[i];
+  }
+  pendingStart_.resize(kept);
+}
+
+void Scene::RunUpdates() {
+  const size_t count = slots_.size();
+  for (size_t i = 0; i < count; ++i) {
+    GameObject* object = slots_[i].object.get();
+    if (!object || !object->activeInHierarchy()) continue;
+    for (size_t c = 0; c < object->components_.size(); ++c) {
+      Component& component = *object->components_[c];
+      if (component.started_ && component.enabled_) component.Update();
+      // Update may deactivate its own object.
+      if (!object->activeInHierarchy()) break;
+    }
+  }
+}
+
+}  // namespace engine
+

@@ -1,0 +1,83 @@
+#include "engine/scene/transform.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Matrix4 Transform::localToWorld() const {
+  const Matrix4 local = Matrix4::TRS(localPosition_, localRotation_, localScale_);
+  return parent_ ? parent_->localToWorld() * local : local;
+}
+
+Vector3 Transform::position() const {
+  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::SetPosition(Vector3 world) {
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+}
+
+Quaternion Transform::rotation() const {
+  return parent_ ? (parent_->rotation() * localRotation_).Normalized() : localRotation_;
+}
+
+void Transform::SetRotation(Quaternion world) {
+  localRotation_ = (parent_ ? parent_->rotation().Inverse() * world : world).Normalized();
+}
+
+Vector3 Transform::lossyScale() const {
+  return parent_ ? Scale(parent_->lossyScale(), localScale_) : localScale_;
+}
+
+namespace {
+float SafeDivide(float a, float b) { return b != 0 ? a / b : 0; }
+}  // namespace
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_) return;
+  // Refuse cycles: an object cannot become its own descendant.
+  if (parent && (parent == this || parent->IsChildOf(*this))) return;
+  const Vector3 worldPos = position();
+  const Quaternion worldRot = rotation();
+  const Vector3 worldScale = lossyScale();
+  DetachFromParent();
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  if (worldPositionStays) {
+    SetPosition(worldPos);
+    SetRotation(worldRot);
+    const Vector3 ps = parent_ ? parent_->lossyScale() : Vector3{1, 1, 1};
+    localScale_ = {SafeDivide(worldScale.x, ps.x), SafeDivide(worldScale.y, ps.y),
+                   SafeDivide(worldScale.z, ps.z)};
+  }
+}
+
+void Transform::DetachFromParent() {
+  if (!parent_) return;
+  auto& siblings = parent_->children_;
+  siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  parent_ = nullptr;
+}
+
+void Transform::Translate(Vector3 offset, Space space) {
+  const Vector3 worldOffset = space == Space::Self ? rotation() * offset : offset;
+  SetPosition(position() + worldOffset);
+}
+
+void Transform::Rotate(Vector3 eulerDegrees, Space space) {
+  const Quaternion delta = Quaternion::Euler(eulerDegrees);
+  if (space == Space::Self) {
+    localRotation_ = (localRotation_ * delta).Normalized();
+  } else {
+    SetRotation(delta * rotation());
+  }
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+  for (const Transform* t = parent_; t; t = t->parent_) {
+    if (t == &ancestor) return true;
+  }
+  return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+// Placement of a scene object: local position, rotation and scale relative to
+// the parent. World values are derived by walking up the parents on demand;
+// hierarchies in this game are a few levels deep, so no caching is needed and
+// nothing can go stale.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+class GameObject;
+
+enum class Space { Self, World };
+
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : owner_(&owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform* parent() const { return parent_; }
+  const std::vector<Transform*>& children() const { return children_; }
+  // Re-parents; by default the world placement is kept.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+
+  Vector3 localPosition() const { return localPosition_; }
+  void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+  Quaternion localRotation() const { return localRotation_; }
+  void SetLocalRotation(Quaternion q) { localRotation_ = q.Normalized(); }
+  Vector3 localEulerAngles() const { return localRotation_.EulerAngles(); }
+  void SetLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+  Vector3 localScale() const { return localScale_; }
+  void SetLocalScale(Vector3 s) { localScale_ = s; }
+
+  Vector3 position() const;
+  void SetPosition(Vector3 world);
+  Quaternion rotation() const;
+  void SetRotation(Quaternion world);
+  Vector3 eulerAngles() const { return rotation().EulerAngles(); }
+  void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
+  // Product of the scales up the hierarchy (exact without skew).
+  Vector3 lossyScale() const;
+
+  Matrix4 localToWorld() const;
+  Matrix4 worldToLocal() const { return localToWorld().InverseAffine(); }
+  Vector3 TransformPoint(Vector3 local) const { return localToWorld().TransformPoint(local); }
+  Vector3 InverseTransformPoint(Vector3 world) const {
+    return worldToLocal().TransformPoint(world);
+  }
+  // Direction from local to world space, ignoring scale.
+  Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
+
+  // Moves by an offset given in this object's own axes (rotation only, no
+  // scale) or in world axes.
+  void Translate(Vector3 offset, Space space = Space::Self);
+  // Turns by Euler degrees about this object's own axes or the world axes.
+  void Rotate(Vector3 eulerDegrees, Space space = Space::Self);
+
+  Vector3 forward() const { return rotation() * Vector3{0, 0, 1}; }
+  Vector3 up() const { return rotation() * Vector3{0, 1, 0}; }
+  Vector3 right() const { return rotation() * Vector3{1, 0, 0}; }
+
+  bool IsChildOf(const Transform& ancestor) const;
+
+ private:
+  friend class Scene;
+  void DetachFromParent();
+
+  GameObject* owner_;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  Vector3 localPosition_{};
+  Quaternion localRotation_{};
+  Vector3 localScale_{1, 1, 1};
+};
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+// Key-value store for the player's progress: ints, int arrays and colours.
+// An absent key reads as the caller's default; reading an absent array
+// yields a new array of the default length and stores nothing.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+class PreferenceStore {
+ public:
+  using Value = std::variant<int, std::vector<int>, Color>;
+
+  virtual ~PreferenceStore() = default;
+
+  int GetInt(std::string_view key, int defaultValue = 0) const;
+  void SetInt(std::string_view key, int value);
+  std::vector<int> GetIntArray(std::string_view key, int defaultValue = 0, int defaultLength = 0) const;
+  void SetIntArray(std::string_view key, std::vector<int> values);
+  Color GetColor(std::string_view key, Color defaultValue = {}) const;
+  void SetColor(std::string_view key, Color value);
+  bool HasKey(std::string_view key) const;
+
+  const std::map<std::string, Value, std::less<>>& values() const { return values_; }
+
+ protected:
+  // Called after every change; a persistent store writes itself out here.
+  virtual void OnChanged(const std::string& /*key*/, const Value& /*value*/) {}
+  std::map<std::string, Value, std::less<>> values_;
+};
+
+}  // namespace engine
