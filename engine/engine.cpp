@@ -114,7 +114,8 @@ void Engine::Quit() {
 }
 
 void Engine::OnComponentDeactivated(Component& component) {
-  sequences_.StopAll(component);
+  // Sequences keep running on inactive objects: a pooled effect that rides
+  // on a block returned early must still return itself.
   if (auto* collider = dynamic_cast<Collider*>(&component)) physics_.OnDeactivated(*collider);
 }
 

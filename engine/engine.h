@@ -25,6 +25,7 @@
 #include "engine/platform/platform.h"
 #include "engine/pool/object_pool.h"
 #include "engine/render/camera.h"
+#include "engine/render/render_data.h"
 #include "engine/scene/scene.h"
 #include "engine/sequence/sequence.h"
 #include "engine/storage/preference_store.h"

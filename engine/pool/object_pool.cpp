@@ -12,19 +12,22 @@ ObjectPool::Bucket& ObjectPool::BucketFor(const Template& tmpl) {
 }
 
 GameObject& ObjectPool::Take(const Template& tmpl, Bucket& bucket) {
-  if (!bucket.idle.empty()) {
-    GameObject* object = bucket.idle.back();
-    bucket.idle.pop_back();
-    owner_[object].spawned = true;
-    return *object;
-  }
+  if (bucket.idle.empty()) Grow(tmpl, bucket);
+  GameObject* object = bucket.idle.back();
+  bucket.idle.pop_back();
+  owner_[object].spawned = true;
+  return *object;
+}
+
+void ObjectPool::Grow(const Template& tmpl, Bucket& bucket) {
   GameObject& object = scene_->Instantiate(tmpl);
   bucket.position = object.transform().localPosition();
   bucket.rotation = object.transform().localRotation();
   object.transform().SetParent(&root_->transform(), true);
-  owner_[&object] = {&bucket, true};
-  bucket.idle.reserve(bucket.idle.size() + 4);
-  return object;
+  object.SetActive(false);
+  owner_[&object] = {&bucket, false};
+  if (bucket.idle.capacity() == bucket.idle.size()) bucket.idle.reserve(bucket.idle.size() * 2 + 4);
+  bucket.idle.push_back(&object);
 }
 
 Transform& ObjectPool::Spawn(const Template& tmpl, Vector3 position, Quaternion rotation) {
@@ -64,12 +67,7 @@ bool ObjectPool::IsSpawned(const Transform& instance) const {
 
 void ObjectPool::Preload(const Template& tmpl, int count) {
   Bucket& bucket = BucketFor(tmpl);
-  for (int i = 0; i < count; ++i) {
-    GameObject& object = Take(tmpl, bucket);
-    object.SetActive(false);
-    owner_[&object].spawned = false;
-    bucket.idle.push_back(&object);
-  }
+  for (int i = 0; i < count; ++i) Grow(tmpl, bucket);
 }
 
 size_t ObjectPool::idleCount(const Template& tmpl) const {

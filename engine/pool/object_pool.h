@@ -40,6 +40,7 @@ class ObjectPool {
   };
   Bucket& BucketFor(const Template& tmpl);
   GameObject& Take(const Template& tmpl, Bucket& bucket);
+  void Grow(const Template& tmpl, Bucket& bucket);
   void Notify(GameObject& object, bool spawned);
 
   Scene* scene_;

@@ -42,7 +42,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   const Vector3 worldScale = lossyScale();
   DetachFromParent();
   parent_ = parent;
-  if (parent_) parent_->children_.push_back(this);
+  if (parent_) {
+    // Room for a few children from the first one on, so that things hung on
+    // an object during play (a gem, its effects) never grow the list.
+    if (parent_->children_.capacity() < 8) parent_->children_.reserve(8);
+    parent_->children_.push_back(this);
+  }
   if (worldPositionStays) {
     SetPosition(worldPos);
     SetRotation(worldRot);

@@ -19,6 +19,7 @@ void SequenceScheduler::Resume(size_t index) {
   ++depth_;
   Sequence::Handle handle = entries_[index].handle;
   handle.promise().wait = WaitKind::None;
+  detail::gCurrentStep = step_;
   handle.resume();
   --depth_;
   // `entries_` may have grown during the step: index again.
@@ -73,7 +74,7 @@ void SequenceScheduler::ResumeStepWaits(float gameDeltaTime) {
   for (size_t i = 0; i < count; ++i) {
     if (entries_[i].dead) continue;
     auto& p = entries_[i].handle.promise();
-    if (p.waitStep == detail::gCurrentStep) continue;
+    if (p.waitStep == step_) continue;
     if (p.wait == WaitKind::Seconds) {
       p.remaining -= gameDeltaTime;
       if (p.remaining > 0) continue;

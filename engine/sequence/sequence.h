@@ -10,8 +10,8 @@
 //
 // The first step runs inside the start call. Waits are in game seconds, one
 // step, or to the end of the current step. Stopping a name ends every running
-// instance of it on that component; an owner that is destroyed or deactivated
-// loses its sequences. Frames come from FramePool, so a running game starts
+// instance of it on that component; an owner that is destroyed loses its
+// sequences (a deactivated one keeps them). Frames come from FramePool, so a running game starts
 // sequences without touching the heap.
 #pragma once
 
@@ -110,7 +110,7 @@ class SequenceScheduler {
   void KillAll();
 
   // A new step begins: waits measured from earlier steps may now elapse.
-  void BeginStep(uint64_t step) { detail::gCurrentStep = step; }
+  void BeginStep(uint64_t step) { step_ = step; }
   // Resumes waits of seconds (counting down by dt) and of one step.
   void ResumeStepWaits(float gameDeltaTime);
   void ResumeEndOfStepWaits();
@@ -130,6 +130,9 @@ class SequenceScheduler {
 
   std::vector<Entry> entries_;
   int depth_ = 0;  // nesting of resumes; compaction waits for zero
+  // This engine's step; handed to the shared awaiter stamp on every resume,
+  // so another engine's steps never leak into our waits.
+  uint64_t step_ = 0;
 };
 
 }  // namespace engine

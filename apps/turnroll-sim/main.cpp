@@ -1,0 +1,29 @@
+// turnroll-sim: the real game, headless. See --help.
+#include <iostream>
+
+#include "apps/turnroll-sim/options.h"
+#include "apps/turnroll-sim/script.h"
+#include "apps/turnroll-sim/simulation.h"
+
+int main(int argc, char** argv) {
+  const sim::ParseResult parsed = sim::ParseOptions(argc, argv);
+  if (!parsed.options) {
+    (parsed.exitCode == 0 ? std::cout : std::cerr) << parsed.message << '\n';
+    return parsed.exitCode;
+  }
+  const sim::Options& options = *parsed.options;
+  std::optional<sim::Script> script;
+  if (!options.scriptPath.empty()) {
+    sim::ScriptResult loaded = sim::LoadScript(options.scriptPath);
+    if (!loaded.script) {
+      std::cerr << "turnroll-sim: " << loaded.error << '\n';
+      return 2;
+    }
+    script = std::move(loaded.script);
+  }
+  std::ios::sync_with_stdio(false);
+  const sim::RunResult result = sim::RunSimulation(options, script ? &*script : nullptr, std::cout,
+                                                   options.trace ? &std::cerr : nullptr);
+  if (result.exitCode != 0) std::cerr << "turnroll-sim: " << result.error << '\n';
+  return result.exitCode;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace sim {
+
+enum class BotKind { Perfect, Random, None };
+
+// The word used for a bot on the command line ("perfect", "random", "none").
+const char* BotName(BotKind kind);
+
+struct Options {
+  uint64_t seed = 1;
+  int fps = 60;                 // frames per second of real time, 1..1000
+  BotKind bot = BotKind::Perfect;
+  int rounds = 1;               // rounds to play, >= 1
+  double maxSeconds = 600;      // stop after this many real seconds, > 0
+  std::string scriptPath;       // --script FILE
+  bool trace = false;           // --trace
+  std::string dumpPath;         // --dump FILE
+};
+
+struct ParseResult {
+  std::optional<Options> options;  // set when the program should run
+  int exitCode = 0;                // 0 for --help, 2 for any error
+  std::string message;             // usage text for --help, or a clear one-line error
+};
+
+// Never prints and never exits; the caller decides what to do with the result.
+ParseResult ParseOptions(int argc, const char* const* argv);
+
+}  // namespace sim

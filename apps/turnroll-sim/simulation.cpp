@@ -1,0 +1,135 @@
+#include "apps/turnroll-sim/simulation.h"
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "apps/turnroll-sim/bot.h"
+#include "apps/turnroll-sim/dump.h"
+#include "apps/turnroll-sim/session.h"
+#include "game/play/game_controller.h"
+
+namespace sim {
+
+namespace {
+
+// How a player paces the screens between rounds, in real seconds.
+constexpr double kMenuPause = 1.5;        // on the menu before starting
+constexpr double kScoreScreenPause = 1.5;  // from the fall to the replay button
+
+std::unique_ptr<Bot> MakeBot(const Options& options) {
+  switch (options.bot) {
+    case BotKind::Perfect: return std::make_unique<PerfectBot>();
+    case BotKind::Random: return std::make_unique<RandomBot>(options.seed);
+    case BotKind::None: return nullptr;
+  }
+  return nullptr;
+}
+
+double Rounded(double value) { return std::round(value * 1000.0) / 1000.0; }
+
+enum class Phase { Menu, Rolling, ScoreScreen };
+
+}  // namespace
+
+RunResult RunSimulation(const Options& options, const Script* script, std::ostream& summaries,
+                        std::ostream* trace) {
+  Session session(options.seed, options.fps);
+  if (trace) {
+    session.SetTraceListener([trace](std::string_view line) { *trace << line << '\n'; });
+  }
+  engine::Engine& engine = session.engine();
+  game::GameController& game = session.controller();
+  std::unique_ptr<Bot> bot = MakeBot(options);
+  const bool autoStart = script == nullptr || options.bot != BotKind::None;
+  const double frameSeconds = session.frameSeconds();
+
+  Phase phase = Phase::Menu;
+  double phaseSince = 0;
+  int round = 0;
+  int gemsAtStart = 0;
+  size_t nextAction = 0;
+
+  auto summarize = [&](const char* end) {
+    nlohmann::ordered_json line = {{"round", round},
+                           {"points", game.shownPoints()},
+                           {"gems", game.gemCount - gemsAtStart},
+                           {"seconds", Rounded(game.timeCounter)},
+                           {"end", end}};
+    summaries << line.dump() << '\n';
+  };
+  auto canStart = [&] {
+    return game.gameOver && phase == Phase::Menu && game.startGameCollider &&
+           game.startGameCollider->activeSelf();
+  };
+
+  for (long long frame = 0;; ++frame) {
+    const double now = static_cast<double>(frame) * frameSeconds;
+    if (now >= options.maxSeconds || engine.quitRequested()) break;
+    engine::InputFrame input;
+
+    const double frameEnd = now + frameSeconds;
+    while (script && nextAction < script->actions.size() &&
+           script->actions[nextAction].seconds < frameEnd) {
+      const ScriptAction& action = script->actions[nextAction++];
+      switch (action.kind) {
+        case ActionKind::Start:
+          if (canStart()) game.StartRolling();
+          break;
+        case ActionKind::Tap:
+          input.pointerDown = true;
+          input.pointerHeld = true;
+          break;
+        case ActionKind::Back: input.backDown = true; break;
+        case ActionKind::Pause: engine.Pause(true); break;
+        case ActionKind::Resume: engine.Pause(false); break;
+        case ActionKind::FocusLost: engine.Focus(false); break;
+        case ActionKind::FocusGained: engine.Focus(true); break;
+        case ActionKind::Press:
+          return {2, "line " + std::to_string(action.line) + ": no touch control named \"" +
+                         action.argument + "\""};
+      }
+    }
+
+    if (phase == Phase::Menu && autoStart && round < options.rounds && canStart() &&
+        now - phaseSince >= kMenuPause) {
+      game.StartRolling();
+    }
+    if (phase == Phase::ScoreScreen && now - phaseSince >= kScoreScreenPause) {
+      if (round >= options.rounds) break;
+      game.ResetGame();
+      phase = Phase::Menu;
+      phaseSince = now;
+    }
+    if (bot && !game.gameOver && bot->WantsTap(engine, game)) {
+      input.pointerDown = true;
+      input.pointerHeld = true;
+    }
+
+    session.Frame(input);
+
+    if (phase != Phase::Rolling && !game.gameOver) {
+      phase = Phase::Rolling;
+      ++round;
+      gemsAtStart = game.gemCount;
+    } else if (phase == Phase::Rolling && game.gameOver) {
+      summarize(session.lastFallWithAnim() ? "rolledOff" : "missed");
+      phase = Phase::ScoreScreen;
+      phaseSince = frameEnd;
+    }
+  }
+  if (phase == Phase::Rolling) summarize("running");
+  summaries.flush();
+
+  if (!options.dumpPath.empty()) {
+    std::ofstream out(options.dumpPath);
+    if (!out) return {2, "cannot write the dump file " + options.dumpPath};
+    out << DumpState(engine, game).dump(2) << '\n';
+    if (!out) return {2, "cannot write the dump file " + options.dumpPath};
+  }
+  return {};
+}
+
+}  // namespace sim

@@ -1,0 +1,23 @@
+// The simulator's run: a session, a bot and a script, played round after
+// round the way a player would (start from the menu, play, look at the score
+// screen, replay), with one summary line per round.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "apps/turnroll-sim/options.h"
+#include "apps/turnroll-sim/script.h"
+
+namespace sim {
+
+struct RunResult {
+  int exitCode = 0;
+  std::string error;  // set when exitCode is not 0
+};
+
+// `summaries` gets the per-round lines; `trace` (may be null) the events.
+RunResult RunSimulation(const Options& options, const Script* script, std::ostream& summaries,
+                        std::ostream* trace);
+
+}  // namespace sim

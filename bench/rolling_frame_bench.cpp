@@ -1,0 +1,71 @@
+// One steady-state frame of a rolling round, played by the perfect bot, and
+// the heap allocations it makes (the budget is zero).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "apps/turnroll-sim/bot.h"
+#include "apps/turnroll-sim/session.h"
+#include "game/play/game_controller.h"
+
+namespace {
+std::atomic<long long> gAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t bytes) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(bytes ? bytes : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t bytes) { return operator new(bytes); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+// Plays frames with the perfect bot; restarts the round if it ever ends so
+// the measured frames are all rolling ones.
+struct RollingRound {
+  sim::Session session{7};
+  sim::PerfectBot bot;
+
+  RollingRound() {
+    session.Run(1.5);
+    session.controller().StartRolling();
+    for (int i = 0; i < 60 * 60; ++i) Step();
+  }
+  void Step() {
+    game::GameController& game = session.controller();
+    if (game.gameOver) {
+      game.ResetGame();
+      session.Run(1.5);
+      game.StartRolling();
+    }
+    engine::InputFrame input;
+    input.pointerDown = bot.WantsTap(session.engine(), game);
+    session.Frame(input);
+  }
+};
+
+void BM_RollingFrame(benchmark::State& state) {
+  RollingRound round;
+  long long frames = 0;
+  const long long before = gAllocations.load();
+  for (auto _ : state) {
+    round.Step();
+    ++frames;
+  }
+  const long long allocations = gAllocations.load() - before;
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(frames ? static_cast<double>(allocations) / frames : 0);
+  state.counters["points"] = round.session.controller().shownPoints();
+}
+BENCHMARK(BM_RollingFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

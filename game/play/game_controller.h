@@ -1,0 +1,204 @@
+// GameController: the centre of the game scene. It holds the state of the
+// round, the references to the scene's screens and objects, and the counters
+// the screens show, and it runs the round: start-up, the per-frame work
+// (moving the track, taps, the back key), the start of a round, its end and
+// the reset. Its operations are spread over the files of each subsystem
+// (play/, track/, screens/, progress/, settings/), all on this one class.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "game/track/turn_queue.h"
+
+namespace game {
+
+class AdScript;
+class Player;
+class RotateSphere;
+class SoundController;
+class Tutorial;
+
+using engine::Color;
+using engine::ObjectRef;
+using engine::Ref;
+using engine::Sequence;
+using engine::Transform;
+using engine::Vector3;
+
+class GameController : public engine::Component {
+ public:
+  // ---- Round lifecycle ----------------------------------------------------
+  bool gameOver = true;
+  int scoreCryptor = 0;  // random base of this round's score, 1..99
+  int score = 0;         // scoreCryptor + points
+  Ref<engine::TextMesh> scoreText;
+  Vector3 floorSpeed{0, 0, -1};  // per game second, in each block's own frame
+  int roundsPlayed = 0;
+  ObjectRef startGameCollider;
+  Ref<Player> playerS;
+  Ref<SoundController> soundC;
+  ObjectRef mainPool;
+  Ref<AdScript> adController;
+  bool timeCounterActive = false;
+  float timeCounter = 0;  // game seconds of the running round
+  bool pressedBack = false;
+  bool leftApp = false;
+  bool paused = false;  // the tutorial holds the round
+
+  // ---- Hop, landing and turn ----------------------------------------------
+  ObjectRef playerBall;
+  ObjectRef playerShadow;
+  Ref<RotateSphere> rotateS;
+  bool canJump = true;
+  bool jumpAgain = false;
+
+  // ---- Track ----------------------------------------------------------------
+  TurnQueue rotationList;
+  float lastFloorRotation = 0;  // degrees about the depth axis, unbounded
+  bool canSpawnFloor = true;
+  // Blocks in play, in building order. Blocks are pooled for the whole run,
+  // so their transforms never dangle.
+  std::vector<Transform*> floorList;
+  std::array<const engine::Template*, 2> floorArray{};  // 0 small, 1 normal
+  const engine::Template* firstFloor = nullptr;
+  Transform* firstSpawnPos = nullptr;
+  Transform* nextSpawnPos = nullptr;
+  int blockCounter = 0;
+  int smallBlockPercentage = 5;
+
+  // ---- Gems -----------------------------------------------------------------
+  const engine::Template* gemParticles = nullptr;
+  const engine::Template* plusOne = nullptr;
+  int gemCount = 0;
+
+  // ---- Colour themes ----------------------------------------------------------
+  std::vector<Color> floorColors;
+  std::vector<Color> floorOutlineColors;
+  int activeFloorColor = 0;
+  std::shared_ptr<engine::Material> floorMat;
+  Color localOutlineColor{1, 1, 1, 1};
+
+  // ---- Main menu --------------------------------------------------------------
+  ObjectRef mainMenuScreen;
+  std::vector<Ref<engine::SpriteRenderer>> mainMenuSprites;
+  Ref<engine::TextMesh> titleText, tapToPlayText, roundsPlayedText, highscoreMenuText;
+  bool loopTapText = false;
+  ObjectRef gemCountGO;
+  Ref<engine::TextMesh> gemCountText;
+  ObjectRef facebookBtn;
+  Ref<engine::SpriteRenderer> facebookBtnSprite;
+
+  // ---- Score screen -------------------------------------------------------------
+  ObjectRef mainScoreScreen;
+  std::vector<ObjectRef> buttonTransforms;
+  std::vector<Ref<engine::SpriteRenderer>> scoreScreenBGs;
+  std::vector<Color> buttonColors, textColors;
+  Ref<engine::TextMesh> scoreScreenPoints, scoreScreenHighScore, newHighscore;
+  std::vector<Ref<engine::TextMesh>> scoreScreenTextMeshes;
+  int bestScore = 0;
+
+  // ---- Tutorial -------------------------------------------------------------------
+  int showTutorial = 1;
+  const engine::Template* tutorialContainer = nullptr;
+  Ref<::game::Tutorial> tutorial;
+  ObjectRef tutorial2;
+
+  // ---- Fonts ----------------------------------------------------------------------
+  const engine::Font* chineseFont = nullptr;
+
+  // ---- Shop -----------------------------------------------------------------------
+  std::shared_ptr<engine::Material> ballMat;
+  std::vector<Color> ballColors;
+  std::vector<const engine::Texture*> ballTextures;
+  ObjectRef activeBallTexture;
+  std::array<Ref<engine::MeshRenderer>, 2> ballRenderers;
+  const engine::Template* shopPrefab = nullptr;
+  ObjectRef shopGO;
+  int unlockedItems = 0;
+
+  // ---- Settings and sound -----------------------------------------------------------
+  bool volumeOn = true;
+  const engine::Template* settingsPrefab = nullptr;
+  ObjectRef settingsGO;
+
+  // ---- Services ---------------------------------------------------------------------
+  ObjectRef videoAdButton;
+  // Build settings of the social pages, shared by the class.
+  static std::string facebookURL, facebookPage, twitterURL, twitterPage;
+
+  // ---- Engine callbacks ----------------------------------------------------------------
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationFocus(bool focused) override;
+
+  // ---- Round lifecycle ----------------------------------------------------------------
+  void StartRolling();
+  void ResetGame();
+  void GameOver(bool withFallAnim);
+  void StartNewGame();
+  void SetupPlayer();
+  Sequence BuildAllItemsOnce();
+  Sequence PressedBackBtn();
+  Sequence GameOverCoroutine();
+
+  // ---- Hop, landing and turn ------------------------------------------------------------
+  void MoveBall(bool tutorialJump);
+  void BallJump();
+  void BallJump2();
+  void CanJump();
+  void RotateFloor();
+  void CanSpawnFloor();
+  void IncreaseGameSpeed();
+
+  // ---- Track ------------------------------------------------------------------------------
+  void SetupFloors();
+  Sequence BuildFirstFloors();
+  Sequence BuildNewFloor();
+  void RemoveFloor(Transform& floorTransform);
+  void DeleteOldFloors();
+  void SetNextSpawnPosition(Transform& nextSpawn);
+
+  // ---- Gems and themes ---------------------------------------------------------------------
+  void GemCollected(Transform& gem);
+  void CheckFloorColorChange();
+
+  // ---- Screens -------------------------------------------------------------------------------
+  Sequence ShowMainMenu();
+  void HideMainMenu();
+  void MoveGemCountIn();
+  void MoveGemCountOut();
+  Sequence ShowScoreScreen();
+  Sequence FadeInScoreText();
+  void HideScoreScreen();
+  void SetupTutorial();
+  void Tutorial(bool doPause);
+  void EndTutorial();
+  Sequence CheckChinese();
+
+  // ---- Progress, sound, services ---------------------------------------------------------------
+  void SetupVariables();
+  void SaveVariables();
+  bool SoundOnOff();
+  void InitGameServices();
+
+  // Shown points: the score without its random base.
+  int shownPoints() const { return score - scoreCryptor; }
+  // Screen fit: the field of view for a screen, keeping the scene's one for
+  // screens of aspect 1:2 or wider, and for a degenerate size.
+  static float FittedFieldOfView(float sceneFieldOfView, int screenWidth, int screenHeight);
+
+ private:
+  engine::ObjectPool& pool() const;
+  void ShowScore();
+  void PlaySound(const char* name);
+  engine::ObjectPool* pool_ = nullptr;
+  std::vector<engine::GameObject*> scratch_;  // reused by the tag searches of a reset
+};
+
+}  // namespace game

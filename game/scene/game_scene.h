@@ -1,0 +1,24 @@
+// The designer's scene, as code: the camera, the ball, the track's templates
+// and trigger volumes, the controller and its companions.
+#pragma once
+
+#include <memory>
+
+#include "engine/engine.h"
+
+namespace game {
+
+class GameController;
+
+// Templates and materials referenced by the scene; must outlive the engine's
+// use of them (keep it beside the Engine, declared before it).
+struct SceneAssets {
+  std::shared_ptr<engine::Material> floorMaterial, ballMaterial, shadowMaterial, gemMaterial;
+  engine::Template startBlock, smallBlock, normalBlock, gem, gemParticles, plusOne;
+};
+
+// Builds the game scene into a fresh engine and wakes it. The game starts on
+// the next Engine::Frame.
+GameController& BuildGameScene(engine::Engine& engine, SceneAssets& assets);
+
+}  // namespace game

@@ -1,0 +1,50 @@
+// The track's measures. The blocks are faces of an octagonal tube around the
+// depth axis (z): a 45-degree turn brings the neighbouring face under the
+// ball. Lengths are world units; speeds are per game second.
+//
+// The tap window follows from these: a tap scores when, 0.25 game s later,
+// the ball's trigger is inside the next block's floor collider and it left
+// the present one before entering it. In game time the window is
+//   0.25 s - (kBlockGap - 2 * kBallTriggerRadius) / kTrackSpeed
+// (0.2425 s: about 269 ms of real time at time scale 0.9, 211 ms at 1.15).
+#pragma once
+
+#include "engine/core/math.h"
+
+namespace game::geometry {
+
+inline constexpr float kApothem = 2.5f;  // axis to the floor's top surface
+// Face width of the octagon: 2 * apothem * tan(22.5 degrees).
+inline constexpr float kBlockWidth = 2.0710678f;
+inline constexpr float kFloorThickness = 0.45f;
+inline constexpr float kBlockGap = 0.3f;  // between consecutive floors
+inline constexpr float kSmallBlockLength = 3.5f;
+inline constexpr float kNormalBlockLength = 7.0f;
+// The start block reaches from behind the ball to well ahead of it.
+inline constexpr float kStartFloorBegin = -6.0f;  // local to its root
+inline constexpr float kStartFloorEnd = 10.0f;
+inline constexpr float kTrackSpeed = 8.0f;
+inline constexpr engine::Vector3 kFloorSpeed{0, 0, -kTrackSpeed};
+
+// The floor collider is a narrow strip along the face's centre line, so that
+// during a turn the ball leaves the old face (about 16 degrees in) before the
+// new one arrives (about 16 degrees before the end); its height keeps the
+// ball inside it through the whole hop.
+inline constexpr float kFloorColliderWidth = 0.6f;
+inline constexpr float kFloorColliderHeight = 1.3f;
+
+inline constexpr float kBallRadius = 0.4f;
+inline constexpr engine::Vector3 kBallRestPosition{0, -2.1f, -2.21f};
+inline constexpr float kBallTriggerRadius = 0.12f;
+
+// The builder sits in the gap after the start block, so no block of a new
+// track touches it; every later block crosses it once, well ahead of the ball.
+inline constexpr float kBuilderDepth = -3.2f + kStartFloorEnd + kBlockGap / 2;
+inline constexpr float kBuilderThickness = 0.1f;
+inline constexpr float kRemoverDepth = -20.5f;  // behind the camera
+
+inline constexpr engine::Vector3 kCameraPosition{0, 0.6f, -9.5f};
+inline constexpr engine::Vector3 kCameraRotation{12.75f, 0, 0};
+inline constexpr float kCameraFieldOfView = 60.0f;
+
+}  // namespace game::geometry

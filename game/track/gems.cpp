@@ -1,0 +1,81 @@
+// Gems: taking one scores a point, adds to the purse and leaves two effects.
+#include "game/common/scene_contract.h"
+#include "game/play/game_controller.h"
+#include "game/track/floor.h"
+#include "game/track/pickup_effects.h"
+
+namespace game {
+
+namespace {
+constexpr float kPlusOneRise = 4.5f;
+constexpr float kPlusOneSeconds = 1.0f;
+constexpr float kPlusOneIdleScale = 0.45f;
+
+engine::ObjectRef FindPoolRoot(engine::Engine& engine) {
+  return engine.scene().FindWithTag(tags::kMainPool);
+}
+}  // namespace
+
+void GameController::GemCollected(Transform& gem) {
+  PlaySound("gemSound");
+  if (showTutorial != 1) {
+    score += 1;
+    ShowScore();
+    CheckFloorColorChange();
+    gemCount += 1;
+  }
+  Transform* parent = gem.parent();
+  const Vector3 at = gem.position();
+  if (gemParticles) {
+    Transform& burst = pool().Spawn(*gemParticles, at, engine::Quaternion::Euler(-90, 0, 0));
+    burst.SetParent(parent);
+  }
+  if (plusOne) {
+    Transform& plus = pool().Spawn(*plusOne, at, engine::Quaternion::Identity());
+    plus.SetParent(parent);
+  }
+  Transform* block = parent ? parent->parent() : nullptr;
+  if (block) {
+    if (auto* floor = block->gameObject().GetComponent<Floor>()) floor->RemoveGem();
+  }
+  if (mainPool) gem.SetParent(&mainPool->transform());
+  if (auto e = engine().trace().Event("gem")) e.Int("gems", gemCount);
+}
+
+void PlusOne::Awake() { mainPool = FindPoolRoot(engine()); }
+
+void PlusOne::OnSpawned() {
+  if (sprite) sprite->color.a = 1;
+  Transform& t = transform();
+  engine()
+      .tweens()
+      .MoveLocalY(t, t.localPosition().y + kPlusOneRise, kPlusOneSeconds)
+      .SetEase(engine::Ease::OutQuint)
+      .OnComplete([this] { Despawn(); });
+  if (sprite) engine().tweens().Alpha(gameObject(), sprite->color, 0, kPlusOneSeconds);
+}
+
+void PlusOne::Despawn() {
+  if (auto* pool = engine().FindPool(kMainPoolName)) pool->Despawn(transform());
+}
+
+void PlusOne::OnDespawned() {
+  if (mainPool) transform().SetParent(&mainPool->transform());
+  transform().SetRotation(engine::Quaternion::Identity());
+  transform().SetLocalScale({kPlusOneIdleScale, kPlusOneIdleScale, kPlusOneIdleScale});
+}
+
+void DestroyParticle::Awake() { mainPool = FindPoolRoot(engine()); }
+
+void DestroyParticle::OnSpawned() { StartSequence("WaitAndDestroy", WaitAndDestroy()); }
+
+engine::Sequence DestroyParticle::WaitAndDestroy() {
+  co_await engine::Wait(waitTime);
+  if (auto* pool = engine().FindPool(kMainPoolName)) pool->Despawn(transform());
+}
+
+void DestroyParticle::OnDespawned() {
+  if (mainPool) transform().SetParent(&mainPool->transform());
+}
+
+}  // namespace game
