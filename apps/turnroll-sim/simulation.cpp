@@ -71,8 +71,9 @@ RunResult RunSimulation(const Options& options, const Script* script, std::ostre
     engine::InputFrame input;
 
     const double frameEnd = now + frameSeconds;
+    // An action belongs to the first frame that starts at or after its time.
     while (script && nextAction < script->actions.size() &&
-           script->actions[nextAction].seconds < frameEnd) {
+           script->actions[nextAction].seconds <= now + 1e-9) {
       const ScriptAction& action = script->actions[nextAction++];
       switch (action.kind) {
         case ActionKind::Start:
@@ -98,7 +99,9 @@ RunResult RunSimulation(const Options& options, const Script* script, std::ostre
       game.StartRolling();
     }
     if (phase == Phase::ScoreScreen && now - phaseSince >= kScoreScreenPause) {
-      if (round >= options.rounds) break;
+      // Done once the rounds are played and the script has nothing left.
+      const bool scriptDone = !script || nextAction >= script->actions.size();
+      if (round >= options.rounds && scriptDone) break;
       game.ResetGame();
       phase = Phase::Menu;
       phaseSince = now;

@@ -272,7 +272,7 @@ TEST_F(SceneTest, DisabledComponentsAreNotUpdated) {
   EXPECT_EQ(Count("a:update"), 2);
 }
 
-TEST_F(SceneTest, ComponentLookupsInChildrenRespectActiveState) {
+TEST_F(SceneTest, ComponentLookupsInChildrenSkipInactiveObjects) {
   GameObject& root = scene().CreateObject("root");
   GameObject& off = scene().CreateObject("off", &root.transform());
   auto& deep = off.AddComponent<Recorder>(&log, "deep");

@@ -215,6 +215,7 @@ class TweenProbe : public Component {
   float value = 0;
   float seenAtEnd = -1;
   bool laterUpdateRan = false;
+  bool laterRanBeforeEnd = false;
   bool started = false;
   void Update() override {
     if (started) return;
@@ -226,6 +227,7 @@ class TweenProbe : public Component {
   Sequence Probe() {
     co_await EndOfFrame();
     seenAtEnd = value;
+    laterRanBeforeEnd = laterUpdateRan;
     stepAtEnd = engine().stepCount();
   }
   uint64_t stepAtEnd = 0;
@@ -243,12 +245,10 @@ class LaterUpdate : public Component {
 TEST_F(SequenceTest, EndOfFrameResumesAfterUpdatesAndTweensOfTheSameStep) {
   auto& probe = scene().CreateObject("probe").AddComponent<TweenProbe>();
   scene().CreateObject("later").AddComponent<LaterUpdate>(&probe);
-  bool laterRanBeforeEnd = false;
   GameStep(0.25f);
-  laterRanBeforeEnd = probe.laterUpdateRan;
   EXPECT_EQ(probe.stepAtEnd, eng.stepCount());
   EXPECT_FLOAT_EQ(probe.seenAtEnd, 0.25f);  // this step's tween pass already ran
-  EXPECT_TRUE(laterRanBeforeEnd);
+  EXPECT_TRUE(probe.laterRanBeforeEnd);     // and every Update of the step
 }
 
 TEST_F(SequenceTest, EachEndOfFrameIsTheEndOfADifferentStep) {

@@ -1,0 +1,103 @@
+// The simulator as a whole: determinism, the round flow and scripts.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "apps/turnroll-sim/simulation.h"
+
+namespace sim {
+namespace {
+
+struct SimRun {
+  std::vector<nlohmann::json> rounds;
+  std::vector<nlohmann::json> events;
+  RunResult result;
+};
+
+SimRun Simulate(const Options& options, const std::string& scriptText = "") {
+  std::ostringstream summaries, trace;
+  std::optional<Script> script;
+  if (!scriptText.empty()) {
+    ScriptResult parsed = ParseScript(scriptText);
+    EXPECT_TRUE(parsed.script) << parsed.error;
+    script = parsed.script;
+  }
+  SimRun run;
+  run.result = RunSimulation(options, script ? &*script : nullptr, summaries, &trace);
+  std::istringstream lines(summaries.str());
+  for (std::string line; std::getline(lines, line);) run.rounds.push_back(nlohmann::json::parse(line));
+  std::istringstream events(trace.str());
+  for (std::string line; std::getline(events, line);) run.events.push_back(nlohmann::json::parse(line));
+  return run;
+}
+
+int Count(const SimRun& run, const std::string& ev) {
+  return static_cast<int>(std::count_if(run.events.begin(), run.events.end(),
+                                        [&](const auto& e) { return e["ev"] == ev; }));
+}
+
+TEST(Simulation, SameSeedPlaysTheSameGame) {
+  Options options;
+  options.bot = BotKind::Random;
+  options.rounds = 4;
+  options.maxSeconds = 60;
+  options.seed = 42;
+  const SimRun a = Simulate(options), b = Simulate(options);
+  ASSERT_EQ(a.rounds.size(), 4u);
+  EXPECT_EQ(a.rounds, b.rounds);
+  EXPECT_EQ(a.events, b.events);
+  options.seed = 43;
+  EXPECT_NE(Simulate(options).events, a.events);
+}
+
+TEST(Simulation, PerfectBotNeverMisses) {
+  Options options;
+  options.maxSeconds = 120;
+  const SimRun run = Simulate(options);
+  ASSERT_EQ(run.rounds.size(), 1u);
+  EXPECT_EQ(run.rounds[0]["end"], "running");
+  EXPECT_GT(run.rounds[0]["points"].get<int>(), 150);
+  EXPECT_EQ(Count(run, "gameOver"), 0);
+}
+
+TEST(Simulation, SummaryLinesFollowEachRound) {
+  Options options;
+  options.bot = BotKind::None;
+  options.rounds = 2;
+  options.maxSeconds = 30;
+  const SimRun run = Simulate(options);
+  ASSERT_EQ(run.rounds.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(run.rounds[i]["round"], i + 1);
+    EXPECT_EQ(run.rounds[i]["end"], "rolledOff");
+    EXPECT_EQ(run.rounds[i]["points"], 0);
+    EXPECT_GT(run.rounds[i]["seconds"].get<double>(), 1.0);
+  }
+  EXPECT_EQ(Count(run, "reset"), 1);
+}
+
+TEST(Simulation, ScriptDrivesTheRound) {
+  Options options;
+  options.bot = BotKind::None;
+  options.maxSeconds = 6;
+  const SimRun run = Simulate(options, "1.6 start\n1.7 tap  # far too early\n4 back\n4.5 back\n");
+  ASSERT_EQ(run.rounds.size(), 1u);
+  EXPECT_EQ(run.rounds[0]["end"], "missed");
+  EXPECT_EQ(Count(run, "toast"), 1);
+  EXPECT_EQ(Count(run, "quit"), 1);
+  for (const auto& e : run.events) {
+    EXPECT_TRUE(e.contains("t") && e.contains("f") && e.contains("ev")) << e.dump();
+  }
+}
+
+TEST(Simulation, PressOfAnUnknownControlIsAnError) {
+  Options options;
+  options.bot = BotKind::None;
+  const SimRun run = Simulate(options, "1 press NoSuchButton\n");
+  EXPECT_EQ(run.result.exitCode, 2);
+  EXPECT_NE(run.result.error.find("NoSuchButton"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sim
