@@ -12,11 +12,19 @@ ObjectPool::Bucket& ObjectPool::BucketFor(const Template& tmpl) {
 }
 
 GameObject& ObjectPool::Take(const Template& tmpl, Bucket& bucket) {
-  if (bucket.idle.empty()) Grow(tmpl, bucket);
-  GameObject* object = bucket.idle.back();
-  bucket.idle.pop_back();
-  owner_[object].spawned = true;
-  return *object;
+  for (;;) {
+    if (bucket.idle.empty()) Grow(tmpl, bucket);
+    GameObject* object = bucket.idle.back();
+    bucket.idle.pop_back();
+    auto it = owner_.find(object);
+    if (it == owner_.end() || it->second.ref.get() != object) {
+      // Destroyed behind the pool's back: drop it and look again.
+      if (it != owner_.end()) owner_.erase(it);
+      continue;
+    }
+    it->second.spawned = true;
+    return *object;
+  }
 }
 
 void ObjectPool::Grow(const Template& tmpl, Bucket& bucket) {
@@ -25,7 +33,7 @@ void ObjectPool::Grow(const Template& tmpl, Bucket& bucket) {
   bucket.rotation = object.transform().localRotation();
   object.transform().SetParent(&root_->transform(), true);
   object.SetActive(false);
-  owner_[&object] = {&bucket, false};
+  owner_[&object] = {&bucket, false, ObjectRef(&object)};
   if (bucket.idle.capacity() == bucket.idle.size()) bucket.idle.reserve(bucket.idle.size() * 2 + 4);
   bucket.idle.push_back(&object);
 }
@@ -52,7 +60,9 @@ Transform& ObjectPool::Spawn(const Template& tmpl) {
 
 void ObjectPool::Despawn(Transform& instance) {
   auto it = owner_.find(&instance.gameObject());
-  if (it == owner_.end() || !it->second.spawned) return;
+  if (it == owner_.end() || !it->second.spawned || it->second.ref.get() != &instance.gameObject()) {
+    return;
+  }
   it->second.spawned = false;
   GameObject& object = instance.gameObject();
   object.SetActive(false);
@@ -62,7 +72,7 @@ void ObjectPool::Despawn(Transform& instance) {
 
 bool ObjectPool::IsSpawned(const Transform& instance) const {
   auto it = owner_.find(&instance.gameObject());
-  return it != owner_.end() && it->second.spawned;
+  return it != owner_.end() && it->second.spawned && it->second.ref.get() == &instance.gameObject();
 }
 
 void ObjectPool::Preload(const Template& tmpl, int count) {

@@ -24,7 +24,8 @@ class ObjectPool {
   Transform& Spawn(const Template& tmpl, Vector3 position, Quaternion rotation);
   // At the template's own placement.
   Transform& Spawn(const Template& tmpl);
-  // Takes an instance back; anything the pool did not make is ignored.
+  // Takes an instance back; anything the pool did not make is ignored. An
+  // instance destroyed by other means is forgotten.
   void Despawn(Transform& instance);
   bool IsSpawned(const Transform& instance) const;
   // Builds idle instances ahead of need.
@@ -52,6 +53,7 @@ class ObjectPool {
   struct Ownership {
     Bucket* bucket;
     bool spawned;
+    ObjectRef ref;  // tells a live instance from a freed one at the same address
   };
   std::unordered_map<const GameObject*, Ownership> owner_;
   std::vector<Component*> notifyScratch_;

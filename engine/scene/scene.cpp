@@ -71,7 +71,9 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent) {
 
 GameObject& Scene::Instantiate(const Template& tmpl) {
   const size_t firstNew = pendingAwake_.size();
+  ++instantiating_;
   GameObject& root = tmpl.build(*this);
+  --instantiating_;
   // Wake only what this instance made, in creation order; Awake may itself
   // instantiate, which appends and is handled by the same loop.
   for (size_t i = firstNew; i < pendingAwake_.size(); ++i) pendingAwake_[i]->Awake();
@@ -89,11 +91,16 @@ GameObject& Scene::Instantiate(const Template& tmpl, Vector3 position, Quaternio
 void Scene::WakePending() {
   for (size_t i = 0; i < pendingAwake_.size(); ++i) pendingAwake_[i]->Awake();
   pendingAwake_.clear();
+  loaded_ = true;
 }
 
 void Scene::OnComponentAdded(Component& component) {
-  pendingAwake_.push_back(&component);
   pendingStart_.push_back(&component);
+  if (loaded_ && instantiating_ == 0) {
+    component.Awake();
+  } else {
+    pendingAwake_.push_back(&component);
+  }
 }
 
 void Scene::OnActiveChanged(GameObject& object, bool nowActive) {

@@ -49,7 +49,8 @@ class Scene {
   void SetListener(SceneListener* listener) { listener_ = listener; }
 
   // A new, active object at the origin. Its components wake with the next
-  // WakePending (scene load) or at the end of the Instantiate that made it.
+  // WakePending (scene load), at the end of the Instantiate that made it, or,
+  // once the scene is loaded, as soon as they are added.
   GameObject& CreateObject(std::string name, Transform* parent = nullptr);
   // Builds an instance of a template and wakes its components.
   GameObject& Instantiate(const Template& tmpl);
@@ -94,6 +95,8 @@ class Scene {
   std::vector<Component*> pendingStart_;
   std::vector<GameObject*> pendingDestroy_;
   size_t liveCount_ = 0;
+  int instantiating_ = 0;  // nesting of Instantiate calls
+  bool loaded_ = false;    // the scene has woken once: later additions wake at once
 };
 
 template <class Fn>

@@ -12,7 +12,7 @@ int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
 void PreferenceStore::SetInt(std::string_view key, int value) {
   auto& slot = values_[std::string(key)];
   slot = value;
-  OnChanged(std::string(key), slot);
+  Changed(std::string(key), slot);
 }
 
 std::vector<int> PreferenceStore::GetIntArray(std::string_view key, int defaultValue,
@@ -27,7 +27,7 @@ std::vector<int> PreferenceStore::GetIntArray(std::string_view key, int defaultV
 void PreferenceStore::SetIntArray(std::string_view key, std::vector<int> values) {
   auto& slot = values_[std::string(key)];
   slot = std::move(values);
-  OnChanged(std::string(key), slot);
+  Changed(std::string(key), slot);
 }
 
 Color PreferenceStore::GetColor(std::string_view key, Color defaultValue) const {
@@ -40,7 +40,7 @@ Color PreferenceStore::GetColor(std::string_view key, Color defaultValue) const 
 void PreferenceStore::SetColor(std::string_view key, Color value) {
   auto& slot = values_[std::string(key)];
   slot = value;
-  OnChanged(std::string(key), slot);
+  Changed(std::string(key), slot);
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const { return values_.count(key) != 0; }

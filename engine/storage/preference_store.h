@@ -3,6 +3,7 @@
 // yields a new array of the default length and stores nothing.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -28,11 +29,22 @@ class PreferenceStore {
   bool HasKey(std::string_view key) const;
 
   const std::map<std::string, Value, std::less<>>& values() const { return values_; }
+  // Told of every write, after it is made (the simulator traces them).
+  void SetObserver(std::function<void(const std::string& key, const Value& value)> observer) {
+    observer_ = std::move(observer);
+  }
 
  protected:
   // Called after every change; a persistent store writes itself out here.
   virtual void OnChanged(const std::string& /*key*/, const Value& /*value*/) {}
+  void Changed(const std::string& key, const Value& value) {
+    OnChanged(key, value);
+    if (observer_) observer_(key, value);
+  }
   std::map<std::string, Value, std::less<>> values_;
+
+ private:
+  std::function<void(const std::string&, const Value&)> observer_;
 };
 
 }  // namespace engine
