@@ -27,7 +27,12 @@ void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> other, float volu
 // ---- engine ------------------------------------------------------------------
 
 Engine::Engine(Platform& platform, uint64_t seed)
-    : platform_(&platform), random_(seed), scene_(std::make_unique<Scene>(*this)) {
+    : platform_(&platform),
+      random_(seed),
+      services_(
+          trace_, [this] { return time_.realTime; },
+          [this](std::string_view line) { platform_->Log(line); }),
+      scene_(std::make_unique<Scene>(*this)) {
   scene_->SetListener(this);
 }
 
@@ -103,6 +108,12 @@ void Engine::Focus(bool focused) {
 void Engine::ShowToast(std::string_view text) {
   if (auto e = trace_.Event("toast")) e.Str("text", text);
   platform_->ShowToast(text);
+}
+
+void Engine::RequestStoreReview() {
+  if (auto e = trace_.Event("review")) {
+  }
+  platform_->RequestStoreReview();
 }
 
 void Engine::Quit() {

@@ -20,8 +20,10 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
+#include "engine/i18n/localization.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
+#include "engine/platform/game_services.h"
 #include "engine/platform/platform.h"
 #include "engine/pool/object_pool.h"
 #include "engine/render/camera.h"
@@ -58,6 +60,9 @@ class Engine final : public SceneListener {
   PreferenceStore& preferences() { return *preferences_; }
   void SetPreferences(PreferenceStore* store) { preferences_ = store ? store : &memoryStore_; }
 
+  Localization& localization() { return localization_; }
+  GameServices& services() { return services_; }
+
   Camera* mainCamera() const { return mainCamera_.get(); }
   void SetMainCamera(Camera* camera) { mainCamera_ = camera; }
   ObjectPool& CreatePool(GameObject& root, std::string name);
@@ -73,6 +78,7 @@ class Engine final : public SceneListener {
   void Focus(bool focused);
 
   void ShowToast(std::string_view text);
+  void RequestStoreReview();
   void Quit();
   bool quitRequested() const { return quitRequested_; }
   uint64_t stepCount() const { return step_; }
@@ -95,6 +101,8 @@ class Engine final : public SceneListener {
   AudioDevice* audio_ = &silentAudio_;
   PreferenceStore memoryStore_;
   PreferenceStore* preferences_ = &memoryStore_;
+  Localization localization_;
+  GameServices services_;
   Ref<Camera> mainCamera_;
   std::vector<std::unique_ptr<ObjectPool>> pools_;
   std::unique_ptr<Scene> scene_;

@@ -1,5 +1,6 @@
 #include "apps/turnroll-sim/dump.h"
 
+#include "apps/turnroll-sim/session.h"
 #include "game/play/game_controller.h"
 #include "game/track/floor.h"
 
@@ -48,7 +49,11 @@ nlohmann::json DumpState(engine::Engine& engine, const game::GameController& c) 
                       {"rotation", block->eulerAngles().z},
                       {"gem", floor && floor->tempGem != nullptr}});
   }
-  return {{"controller", controller}, {"blocks", blocks}};
+  nlohmann::json store = nlohmann::json::object();
+  for (const auto& [key, value] : engine.preferences().values()) {
+    store[key] = nlohmann::json::parse(StoreValueJson(value));
+  }
+  return {{"controller", controller}, {"blocks", blocks}, {"store", store}};
 }
 
 }  // namespace sim

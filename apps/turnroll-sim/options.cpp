@@ -134,9 +134,25 @@ const std::vector<ValueOption>& ValueOptions() {
        [](std::string_view n, std::string_view t, Options& o) {
          return ParsePath(n, t, o.scriptPath);
        }},
-      {"--dump", "FILE", "Write a dump of the run to FILE",
+      {"--dump", "FILE", "Write the final state (controller, blocks, store) as JSON to FILE",
        [](std::string_view n, std::string_view t, Options& o) {
          return ParsePath(n, t, o.dumpPath);
+       }},
+      {"--store", "DIR", "Keep progress in DIR (default: a fresh temporary folder)",
+       [](std::string_view n, std::string_view t, Options& o) {
+         return ParsePath(n, t, o.storeDir);
+       }},
+      {"--language", "NAME", "Language of the texts, e.g. English or Chinese (default English)",
+       [](std::string_view n, std::string_view t, Options& o) {
+         return ParsePath(n, t, o.language);
+       }},
+      {"--platform", "KIND", "Platform to act as: android, iphone or other (default other)",
+       [](std::string_view n, std::string_view t, Options& o) {
+         static const Choices<engine::PlatformKind> kinds = {
+             {"android", engine::PlatformKind::Android},
+             {"iphone", engine::PlatformKind::IPhone},
+             {"other", engine::PlatformKind::Other}};
+         return ParseChoice(n, t, kinds, o.platform);
        }},
   };
   return table;

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/platform/platform.h"
+
 namespace sim {
 
 enum class BotKind { Perfect, Random, None };
@@ -20,6 +22,9 @@ struct Options {
   std::string scriptPath;       // --script FILE
   bool trace = false;           // --trace
   std::string dumpPath;         // --dump FILE
+  std::string storeDir;         // --store DIR; empty: a fresh temporary folder
+  std::string language = "English";
+  engine::PlatformKind platform = engine::PlatformKind::Other;
 };
 
 struct ParseResult {

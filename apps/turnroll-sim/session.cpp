@@ -4,20 +4,56 @@
 
 namespace sim {
 
+std::string StoreValueJson(const engine::PreferenceStore::Value& value) {
+  std::string out;
+  if (const int* i = std::get_if<int>(&value)) return std::to_string(*i);
+  if (const auto* array = std::get_if<std::vector<int>>(&value)) {
+    out += '[';
+    for (size_t k = 0; k < array->size(); ++k) {
+      if (k) out += ',';
+      out += std::to_string((*array)[k]);
+    }
+    return out + ']';
+  }
+  const auto& c = std::get<engine::Color>(value);
+  out += '[';
+  const float parts[] = {c.r, c.g, c.b, c.a};
+  for (int k = 0; k < 4; ++k) {
+    if (k) out += ',';
+    engine::Trace::AppendJsonNumber(out, parts[k]);
+  }
+  return out + ']';
+}
+
 Session::Session(uint64_t seed, int fps, int screenWidth, int screenHeight)
-    : platform_(screenWidth, screenHeight),
-      engine_(std::make_unique<engine::Engine>(platform_, seed)),
-      frameSeconds_(1.0f / static_cast<float>(fps > 0 ? fps : 60)) {
+    : Session(SessionConfig{seed, fps, screenWidth, screenHeight}) {}
+
+Session::Session(const SessionConfig& config)
+    : platform_(config.screenWidth, config.screenHeight),
+      engine_(std::make_unique<engine::Engine>(platform_, config.seed)),
+      frameSeconds_(1.0f / static_cast<float>(config.fps > 0 ? config.fps : 60)) {
   engine_->trace().SetSink([this](std::string_view line) {
     if (line.find("\"ev\":\"gameOver\"") != std::string_view::npos) {
       lastFallWithAnim_ = line.find("\"withFallAnim\":true") != std::string_view::npos;
     }
     if (listener_) listener_(line);
   });
+  platform_.SetKind(config.platform);
+  engine_->SetPreferences(config.store);
+  engine::Trace& trace = engine_->trace();
+  engine_->preferences().SetObserver(
+      [&trace](const std::string& key, const engine::PreferenceStore::Value& value) {
+        if (auto e = trace.Event("store")) e.Str("key", key).Raw("value", StoreValueJson(value));
+      });
+  if (!config.servicesFile.empty()) engine_->services().UseFile(config.servicesFile);
   controller_ = &game::BuildGameScene(*engine_, assets_);
+  engine_->localization().SetLanguage(config.language);
 }
 
-Session::~Session() = default;
+Session::~Session() {
+  // The store may outlive the session; its observer points into our engine.
+  engine_->preferences().SetObserver(nullptr);
+}
 
 void Session::SetTraceListener(std::function<void(std::string_view)> listener) {
   listener_ = std::move(listener);

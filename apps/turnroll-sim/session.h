@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 #include "backends/headless/headless_platform.h"
@@ -17,9 +18,24 @@ class GameController;
 
 namespace sim {
 
+struct SessionConfig {
+  uint64_t seed = 1;
+  int fps = 60;
+  int screenWidth = 1080, screenHeight = 1920;
+  // Where progress lives; null: an in-memory store (the engine's own).
+  engine::PreferenceStore* store = nullptr;
+  std::string servicesFile;  // the game services' records; empty: in memory
+  std::string language = "English";
+  engine::PlatformKind platform = engine::PlatformKind::Other;
+};
+
+// A stored value as JSON: a number, or an array for int arrays and colours.
+std::string StoreValueJson(const engine::PreferenceStore::Value& value);
+
 class Session {
  public:
   explicit Session(uint64_t seed = 1, int fps = 60, int screenWidth = 1080, int screenHeight = 1920);
+  explicit Session(const SessionConfig& config);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;

@@ -36,7 +36,19 @@ enum class Phase { Menu, Rolling, ScoreScreen };
 
 RunResult RunSimulation(const Options& options, const Script* script, std::ostream& summaries,
                         std::ostream* trace) {
-  Session session(options.seed, options.fps);
+  SessionConfig config;
+  config.seed = options.seed;
+  config.fps = options.fps;
+  config.language = options.language;
+  config.platform = options.platform;
+  Session session(config);
+  if (session.engine().localization().currentLanguage() != options.language) {
+    std::string known;
+    for (const auto& name : session.engine().localization().languages()) {
+      known += (known.empty() ? "" : ", ") + name;
+    }
+    return {2, "unknown language '" + options.language + "' (known: " + known + ")"};
+  }
   if (trace) {
     session.SetTraceListener([trace](std::string_view line) { *trace << line << '\n'; });
   }

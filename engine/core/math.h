@@ -42,7 +42,8 @@ constexpr Vector3 Cross(Vector3 a, Vector3 b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 constexpr Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-inline Vector3 Lerp(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
+// Exact at t = 1, so a finished interpolation lands on its target.
+inline Vector3 Lerp(Vector3 a, Vector3 b, float t) { return t >= 1 ? b : a + (b - a) * t; }
 
 // Wraps an angle in degrees into [0, 360).
 inline float WrapDegrees(float degrees) {
@@ -100,6 +101,7 @@ struct Color {
 };
 
 inline Color Lerp(Color a, Color b, float t) {
+  if (t >= 1) return b;
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
           a.a + (b.a - a.a) * t};
 }

@@ -20,6 +20,8 @@ class Platform {
   virtual void Quit() = 0;
   virtual void Log(std::string_view line) = 0;
   virtual PlatformKind kind() const { return PlatformKind::Other; }
+  // Asks the store to show its rating dialog; nothing comes back.
+  virtual void RequestStoreReview() {}
 };
 
 }  // namespace engine

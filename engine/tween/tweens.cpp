@@ -135,18 +135,22 @@ size_t Tweens::activeCount() const {
       std::count_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return t.alive; }));
 }
 
+namespace {
+float Mix(float a, float b, float e) { return e >= 1 ? b : a + (b - a) * e; }
+}  // namespace
+
 void Tweens::Apply(Tween& t, float e) {
   Transform& tr = *t.transform;
   switch (t.kind) {
     case TweenKind::LocalY: {
       Vector3 p = tr.localPosition();
-      p.y = t.from.y + (t.to.y - t.from.y) * e;
+      p.y = Mix(t.from.y, t.to.y, e);
       tr.SetLocalPosition(p);
       break;
     }
     case TweenKind::LocalX: {
       Vector3 p = tr.localPosition();
-      p.x = t.from.x + (t.to.x - t.from.x) * e;
+      p.x = Mix(t.from.x, t.to.x, e);
       tr.SetLocalPosition(p);
       break;
     }
@@ -157,7 +161,7 @@ void Tweens::Apply(Tween& t, float e) {
       tr.SetLocalRotation(Slerp(t.fromRotation, t.toRotation, e));
       break;
     case TweenKind::Scale: tr.SetLocalScale(Lerp(t.from, t.to, e)); break;
-    case TweenKind::Value: t.setFloat(t.from.x + (t.to.x - t.from.x) * e); break;
+    case TweenKind::Value: t.setFloat(Mix(t.from.x, t.to.x, e)); break;
     case TweenKind::ColorValue: t.setColor(Lerp(t.fromColor, t.toColor, e)); break;
   }
 }

@@ -167,6 +167,9 @@ class GameController : public engine::Component {
   // ---- Gems and themes ---------------------------------------------------------------------
   void GemCollected(Transform& gem);
   void CheckFloorColorChange();
+  void SetupColors();
+  void UpdateOutlineColor();
+  void Test();
 
   // ---- Screens -------------------------------------------------------------------------------
   Sequence ShowMainMenu();
@@ -183,7 +186,7 @@ class GameController : public engine::Component {
 
   // ---- Progress, sound, services ---------------------------------------------------------------
   void SetupVariables();
-  void SaveVariables();
+  void SaveVariables(bool isBestScore, int newScore);
   bool SoundOnOff();
   void InitGameServices();
 
@@ -196,6 +199,8 @@ class GameController : public engine::Component {
  private:
   engine::ObjectPool& pool() const;
   void ShowScore();
+  void RefreshCounterLabels();
+  int StoredIndex(const char* key, size_t count) const;
   void PlaySound(const char* name);
   engine::ObjectPool* pool_ = nullptr;
   std::vector<engine::GameObject*> scratch_;  // reused by the tag searches of a reset

@@ -1,9 +1,14 @@
 #include "game/scene/game_scene.h"
 
+#include "engine/audio/synth.h"
+#include "engine/render/particles.h"
+
+#include "game/common/embedded_assets.h"
 #include "game/common/scene_contract.h"
 #include "game/play/game_controller.h"
 #include "game/play/player.h"
 #include "game/play/spinners.h"
+#include "game/scene/build_settings.h"
 #include "game/scene/track_geometry.h"
 #include "game/services/ad_script.h"
 #include "game/settings/sound_controller.h"
@@ -84,6 +89,10 @@ GameObject& BuildGem(Scene& scene, SceneAssets& assets) {
 GameObject& BuildGemParticles(Scene& scene) {
   GameObject& burst = scene.CreateObject("GemParticles");
   burst.AddComponent<DestroyParticle>().waitTime = 0.8f;
+  auto& sparks = burst.AddComponent<engine::ParticleBurst>();
+  sparks.count = 14;
+  sparks.lifetime = 0.6f;
+  sparks.color = {1, 0.45f, 0.75f, 1};
   return burst;
 }
 
@@ -154,12 +163,17 @@ GameController& BuildGameScene(engine::Engine& engine, SceneAssets& assets) {
   GameObject& sounds = scene.CreateObject("SoundController");
   sounds.SetTag(tags::kSoundController);
   auto& soundC = sounds.AddComponent<SoundController>();
+  // The clips are made in code, in the order of the members below.
+  const auto clips = engine::synth::MakeAll();
+  size_t clipIndex = 0;
   for (auto member : {&SoundController::moveSound, &SoundController::gemSound,
                       &SoundController::failSound, &SoundController::changeColorSound,
                       &SoundController::startGameSound, &SoundController::buttonSound,
                       &SoundController::purchaseSound, &SoundController::errorSound,
                       &SoundController::equipSound}) {
-    soundC.*member = &sounds.AddComponent<engine::AudioSource>();
+    auto& source = sounds.AddComponent<engine::AudioSource>();
+    source.clip = clips[clipIndex++];
+    soundC.*member = &source;
   }
 
   // The ball: an unscaled container at the origin keeps the ball's local and
@@ -224,11 +238,45 @@ GameController& BuildGameScene(engine::Engine& engine, SceneAssets& assets) {
   gc.gemParticles = &assets.gemParticles;
   gc.plusOne = &assets.plusOne;
   gc.floorMat = assets.floorMaterial;
-  gc.floorColors = {assets.floorMaterial->color};
-  gc.floorOutlineColors = {{1, 1, 1, 1}};
+  // Floor themes: main colour and outline, chosen to read well in pairs.
+  gc.floorColors = {
+      {0.32f, 0.78f, 0.86f, 1}, {1.00f, 0.45f, 0.42f, 1}, {0.55f, 0.42f, 0.95f, 1},
+      {0.42f, 0.88f, 0.62f, 1}, {1.00f, 0.80f, 0.25f, 1}, {0.35f, 0.60f, 1.00f, 1},
+      {1.00f, 0.50f, 0.75f, 1}, {0.30f, 0.34f, 0.45f, 1}, {1.00f, 0.60f, 0.30f, 1},
+      {0.70f, 0.90f, 0.30f, 1},
+  };
+  gc.floorOutlineColors = {
+      {1.00f, 1.00f, 1.00f, 1}, {1.00f, 0.92f, 0.82f, 1}, {0.95f, 0.88f, 1.00f, 1},
+      {0.10f, 0.35f, 0.25f, 1}, {0.45f, 0.25f, 0.05f, 1}, {0.90f, 0.95f, 1.00f, 1},
+      {0.45f, 0.10f, 0.30f, 1}, {0.45f, 0.95f, 1.00f, 1}, {1.00f, 1.00f, 1.00f, 1},
+      {0.20f, 0.30f, 0.05f, 1},
+  };
+  // 24 plain balls, then the textured ones.
+  gc.ballColors = {
+      {1.00f, 0.42f, 0.35f, 1}, {1.00f, 1.00f, 1.00f, 1}, {0.15f, 0.15f, 0.18f, 1},
+      {1.00f, 0.80f, 0.20f, 1}, {0.30f, 0.85f, 0.45f, 1}, {0.25f, 0.55f, 1.00f, 1},
+      {0.65f, 0.40f, 0.95f, 1}, {1.00f, 0.45f, 0.75f, 1}, {0.20f, 0.85f, 0.85f, 1},
+      {1.00f, 0.60f, 0.20f, 1}, {0.55f, 0.30f, 0.20f, 1}, {0.75f, 0.75f, 0.80f, 1},
+      {0.90f, 0.15f, 0.25f, 1}, {0.10f, 0.40f, 0.30f, 1}, {0.10f, 0.20f, 0.50f, 1},
+      {0.95f, 0.90f, 0.60f, 1}, {0.60f, 0.90f, 0.30f, 1}, {0.40f, 0.10f, 0.40f, 1},
+      {1.00f, 0.70f, 0.60f, 1}, {0.50f, 0.70f, 0.90f, 1}, {0.85f, 0.65f, 0.13f, 1},
+      {0.30f, 0.30f, 0.35f, 1}, {0.95f, 0.35f, 0.10f, 1}, {0.70f, 1.00f, 0.90f, 1},
+      {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1},
+  };
+  for (const auto& texture : assets.ballTextures) gc.ballTextures.push_back(&texture);
   gc.ballMat = assets.ballMaterial;
   gc.activeBallTexture = &texturedBall;
   gc.ballRenderers = {&ballRenderer, &ballRenderer};
+
+  const BuildSettings& settings = BuiltInSettings();
+  GameController::facebookURL = settings.facebookURL;
+  GameController::facebookPage = settings.facebookPage;
+  GameController::twitterURL = settings.twitterURL;
+  GameController::twitterPage = settings.twitterPage;
+  std::string error;
+  if (!engine.localization().Load(assets::kTermsCsv, &error)) {
+    engine.platform().Log("localization: " + error);
+  }
 
   engine.FinishLoading();
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/engine.h"
 
@@ -15,6 +16,9 @@ class GameController;
 struct SceneAssets {
   std::shared_ptr<engine::Material> floorMaterial, ballMaterial, shadowMaterial, gemMaterial;
   engine::Template startBlock, smallBlock, normalBlock, gem, gemParticles, plusOne;
+  // Looks of the textured balls, by image name.
+  std::vector<engine::Texture> ballTextures{{"ball_stripes"}, {"ball_dots"},  {"ball_checker"},
+                                            {"ball_planet"},  {"ball_smile"}, {"ball_marble"}};
 };
 
 // Builds the game scene into a fresh engine and wakes it. The game starts on

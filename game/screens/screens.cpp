@@ -5,7 +5,10 @@
 
 namespace game {
 
-Sequence GameController::ShowMainMenu() { co_return; }
+Sequence GameController::ShowMainMenu() {
+  SetupColors();
+  co_return;
+}
 void GameController::HideMainMenu() {}
 void GameController::MoveGemCountIn() {}
 void GameController::MoveGemCountOut() {}

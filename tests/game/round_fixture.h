@@ -10,6 +10,7 @@
 #include "apps/turnroll-sim/bot.h"
 #include "apps/turnroll-sim/session.h"
 #include "game/play/game_controller.h"
+#include "game/settings/sound_controller.h"
 
 namespace game::testing {
 

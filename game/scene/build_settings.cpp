@@ -1,0 +1,51 @@
+#include "game/scene/build_settings.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "game/common/embedded_assets.h"
+
+namespace game {
+
+std::optional<BuildSettings> ParseBuildSettings(std::string_view json, std::string* error) {
+  const nlohmann::json doc = nlohmann::json::parse(json, nullptr, /*allow_exceptions=*/false);
+  if (!doc.is_object()) {
+    if (error) *error = "build settings are not a JSON object";
+    return std::nullopt;
+  }
+  BuildSettings settings;
+  struct Field {
+    const char* name;
+    std::string BuildSettings::*member;
+  };
+  for (const Field& f : {Field{"storeKey", &BuildSettings::storeKeyHex},
+                         Field{"facebookURL", &BuildSettings::facebookURL},
+                         Field{"facebookPage", &BuildSettings::facebookPage},
+                         Field{"twitterURL", &BuildSettings::twitterURL},
+                         Field{"twitterPage", &BuildSettings::twitterPage}}) {
+    auto it = doc.find(f.name);
+    if (it == doc.end() || !it->is_string()) {
+      if (error) *error = std::string("build settings lack the text \"") + f.name + "\"";
+      return std::nullopt;
+    }
+    settings.*f.member = it->get<std::string>();
+  }
+  return settings;
+}
+
+const BuildSettings& BuiltInSettings() {
+  static const BuildSettings settings = [] {
+    std::string error;
+    auto parsed = ParseBuildSettings(assets::kBuildSettingsJson, &error);
+    if (!parsed) {
+      // The file is part of the source tree; a broken one is a build fault.
+      std::fprintf(stderr, "turnroll: %s\n", error.c_str());
+      std::abort();
+    }
+    return *parsed;
+  }();
+  return settings;
+}
+
+}  // namespace game
