@@ -1,0 +1,411 @@
+// The store on disk: persistence, damaged and torn slots, unwritable
+// directories, and saves killed at random moments.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <thread>
+
+#include "engine/storage/file_preference_store.h"
+#include "engine/storage/snapshot.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Color;
+using engine::FilePreferenceStore;
+using engine::StoreKey;
+using engine::snapshot::Values;
+using Bytes = std::vector<std::uint8_t>;
+
+StoreKey KeyOf(std::string_view hex) { return *engine::ParseStoreKey(hex).key; }
+const StoreKey kKey = KeyOf("8a1f0c33d2e94b7a6c5e1d2f3a4b5c6d7e8f9012a3b4c5d6e7f8091a2b3c4d5e");
+const StoreKey kOtherKey = KeyOf("ffeeddccbbaa99887766554433221100ffeeddccbbaa99887766554433221100");
+
+Bytes ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+void WriteAll(const fs::path& p, const Bytes& b) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+Bytes SealRaw(const Bytes& plain, std::uint64_t generation, const StoreKey& key = kKey) {
+  Bytes out;
+  std::string error;
+  EXPECT_TRUE(engine::seal::Seal(key, generation, plain, out, error)) << error;
+  return out;
+}
+Bytes SealValues(const Values& v, std::uint64_t generation, const StoreKey& key = kKey) {
+  Bytes plain;
+  std::string error;
+  EXPECT_TRUE(engine::snapshot::Encode(v, plain, error)) << error;
+  return SealRaw(plain, generation, key);
+}
+std::uint64_t GenerationIn(const fs::path& p) {
+  Bytes b = ReadAll(p);
+  std::uint64_t g = 0;
+  for (int i = 0; i < 8 && 8 + i < int(b.size()); ++i) g |= std::uint64_t{b[8 + i]} << (8 * i);
+  return g;
+}
+std::vector<std::string> Listing(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class FileStoreTest : public ::testing::Test {
+ protected:
+  FileStoreTest() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    root_ = fs::temp_directory_path() /
+            ("turnroll-store-" + std::to_string(::getpid()) + "-" + info->name());
+    fs::remove_all(root_);
+    dir_ = root_ / "save";
+  }
+  ~FileStoreTest() override { fs::remove_all(root_); }
+
+  std::unique_ptr<FilePreferenceStore> Open(const StoreKey& key = kKey) {
+    return FilePreferenceStore::Open(dir_, key, [this](std::string_view l) { logs_.emplace_back(l); });
+  }
+  fs::path Slot(int s) const { return dir_ / FilePreferenceStore::kSlotNames[s]; }
+
+  fs::path root_, dir_;
+  std::vector<std::string> logs_;
+};
+
+TEST_F(FileStoreTest, EveryKindSurvivesAReopen) {
+  Values written;
+  {
+    auto store = Open();
+    EXPECT_TRUE(store->persistent());
+    store->SetInt("best", 57);
+    store->SetInt("neg", -3);
+    store->SetIntArray("owned", {1, 0, 1, 1});
+    store->SetIntArray("none", {});
+    store->SetColor("theme", Color{0.1f, 0.2f, 0.3f, 0.4f});
+    store->SetInt("best", 58);  // overwrite keeps the last value
+    written = store->values();
+  }
+  auto store = Open();
+  EXPECT_EQ(store->values(), written);
+  EXPECT_EQ(store->GetInt("best"), 58);
+  EXPECT_EQ(store->GetIntArray("owned"), (std::vector<int>{1, 0, 1, 1}));
+  EXPECT_EQ(store->GetColor("theme"), (Color{0.1f, 0.2f, 0.3f, 0.4f}));
+  EXPECT_TRUE(logs_.empty()) << logs_.front();
+}
+
+TEST_F(FileStoreTest, AbsentKeysReadAsDefaultsAndWriteNothing) {
+  auto store = Open();
+  EXPECT_EQ(store->GetInt("x", 7), 7);
+  EXPECT_EQ(store->GetColor("c", Color{0, 0, 1, 1}), (Color{0, 0, 1, 1}));
+  EXPECT_EQ(store->GetIntArray("owned", 2, 3), (std::vector<int>{2, 2, 2}));
+  EXPECT_TRUE(store->GetIntArray("owned", 2, -1).empty());
+  EXPECT_FALSE(store->HasKey("owned"));
+  EXPECT_EQ(store->generation(), 0u);
+  EXPECT_TRUE(Listing(dir_).empty());
+}
+
+// One save per change, into the slot not holding the newest state; opening
+// writes nothing.
+TEST_F(FileStoreTest, EachChangeSavesOnceAlternatingSlots) {
+  {
+    auto store = Open();
+    store->SetInt("a", 1);
+    EXPECT_EQ(Listing(dir_), (std::vector<std::string>{"progress.a"}));
+    store->SetInt("a", 2);
+    store->SetInt("a", 3);
+    EXPECT_EQ(store->generation(), 3u);
+    EXPECT_EQ(GenerationIn(Slot(0)), 3u);
+    EXPECT_EQ(GenerationIn(Slot(1)), 2u);
+  }
+  const Bytes a = ReadAll(Slot(0)), b = ReadAll(Slot(1));
+  auto store = Open();
+  EXPECT_EQ(store->generation(), 3u);
+  EXPECT_EQ(ReadAll(Slot(0)), a);
+  EXPECT_EQ(ReadAll(Slot(1)), b);
+  store->SetInt("a", 4);
+  EXPECT_EQ(GenerationIn(Slot(1)), 4u);
+  EXPECT_EQ(ReadAll(Slot(0)), a);
+}
+
+TEST_F(FileStoreTest, UnwritableDirectoryKeepsWorkingInMemory) {
+  fs::create_directories(root_);
+  WriteAll(root_ / "file", {1});
+  dir_ = root_ / "file" / "save";  // a path below a regular file cannot exist
+  auto store = Open();
+  EXPECT_FALSE(store->persistent());
+  ASSERT_EQ(logs_.size(), 1u);
+  EXPECT_NE(logs_[0].find("memory"), std::string::npos) << logs_[0];
+  store->SetInt("a", 1);
+  store->SetIntArray("b", {2});
+  EXPECT_EQ(store->GetInt("a"), 1);
+  EXPECT_EQ(store->GetIntArray("b"), std::vector<int>{2});
+  EXPECT_EQ(logs_.size(), 1u);
+}
+
+// Saves that start failing later log once, keep the values, and resume
+// when the disk comes back.
+TEST_F(FileStoreTest, FailingSavesLogOnceAndRecover) {
+  auto store = Open();
+  store->SetInt("a", 1);
+  fs::remove_all(dir_);
+  store->SetInt("a", 2);
+  store->SetInt("a", 3);
+  EXPECT_EQ(logs_.size(), 1u);
+  EXPECT_EQ(store->GetInt("a"), 3);
+  fs::create_directories(dir_);
+  store->SetInt("b", 4);
+  auto reopened = Open();
+  EXPECT_EQ(reopened->values(), store->values());
+  EXPECT_EQ(logs_.size(), 1u);
+}
+
+TEST_F(FileStoreTest, ValueOverTheCapsIsKeptInMemoryButNotSaved) {
+  auto store = Open();
+  store->SetInt("a", 1);
+  store->SetIntArray("big", std::vector<int>(engine::snapshot::kMaxArrayLength + 1));
+  ASSERT_EQ(logs_.size(), 1u);
+  EXPECT_EQ(store->GetIntArray("big").size(), engine::snapshot::kMaxArrayLength + 1);
+  EXPECT_EQ(Open()->values(), (Values{{"a", 1}}));
+}
+
+// What a damaged slot looks like, and which of the two slots it hits. The
+// newer slot (b, generation 6) holds {n: 2}, the older (a, 5) holds {n: 1}.
+struct Damage {
+  const char* name;
+  std::function<Bytes(const Bytes&)> damage;
+  enum Which { kNewer, kOlder, kBoth } which = kNewer;
+};
+
+Bytes Truncated(const Bytes& b, long n) { return Bytes(b.begin(), b.begin() + (n < 0 ? long(b.size()) + n : n)); }
+Bytes Flipped(const Bytes& b, long at) {
+  Bytes m = b;
+  m[at < 0 ? m.size() + at : at] ^= 0x10;
+  return m;
+}
+Bytes Random(std::size_t n, const Bytes& prefix = {}) {
+  std::mt19937 rng(99);
+  Bytes b = prefix;
+  while (b.size() < n) b.push_back(std::uint8_t(rng()));
+  return b;
+}
+Bytes U32(std::uint32_t v) { return {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)}; }
+Bytes Join(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+const Damage kDamages[] = {
+    {"empty", [](const Bytes&) { return Bytes{}; }},
+    {"one byte", [](const Bytes& b) { return Truncated(b, 1); }},
+    {"cut inside the header", [](const Bytes& b) { return Truncated(b, 15); }},
+    {"cut after the header", [](const Bytes& b) { return Truncated(b, 16); }},
+    {"cut inside the nonce", [](const Bytes& b) { return Truncated(b, 39); }},
+    {"cut after the nonce", [](const Bytes& b) { return Truncated(b, 40); }},
+    {"tag missing", [](const Bytes& b) { return Truncated(b, -16); }},
+    {"last byte missing", [](const Bytes& b) { return Truncated(b, -1); }},
+    {"magic flipped", [](const Bytes& b) { return Flipped(b, 0); }},
+    {"version flipped", [](const Bytes& b) { return Flipped(b, 4); }},
+    {"flags set", [](const Bytes& b) { return Flipped(b, 6); }},
+    {"generation raised", [](const Bytes& b) { return Flipped(b, 15); }},
+    {"nonce flipped", [](const Bytes& b) { return Flipped(b, 20); }},
+    {"ciphertext flipped", [](const Bytes& b) { return Flipped(b, 40); }},
+    {"tag flipped", [](const Bytes& b) { return Flipped(b, -1); }},
+    {"extra byte", [](const Bytes& b) { return Join({b, {0}}); }},
+    {"random garbage", [](const Bytes& b) { return Random(b.size()); }},
+    {"garbage behind a good header", [](const Bytes& b) { return Random(b.size(), Truncated(b, 16)); }},
+    {"over 1 MiB", [](const Bytes& b) { return Random(engine::snapshot::kMaxFileBytes + 1, b); }},
+    {"sealed with another key", [](const Bytes&) { return SealValues({{"n", 2}}, 6, kOtherKey); }},
+    {"authentic, huge entry count", [](const Bytes&) { return SealRaw(Join({U32(0xFFFFFFFF), {1, 1, 0, 'n', 2, 0, 0, 0}}), 6); }},
+    {"authentic, huge array length", [](const Bytes&) { return SealRaw(Join({U32(1), {2, 1, 0, 'n'}, U32(0xFFFFFFFF)}), 6); }},
+    {"authentic, huge key length", [](const Bytes&) { return SealRaw(Join({U32(1), {1, 0xFF, 0xFF, 'n'}, U32(2)}), 6); }},
+    {"authentic, not a snapshot", [](const Bytes&) { return SealRaw(Random(40), 6); }},
+    {"older slot truncated", [](const Bytes& b) { return Truncated(b, 30); }, Damage::kOlder},
+    {"older slot tampered", [](const Bytes& b) { return Flipped(b, 50); }, Damage::kOlder},
+    {"both slots under another key", [](const Bytes& b) { return Bytes{}; }, Damage::kBoth},
+};
+
+TEST_F(FileStoreTest, DamagedSlotIsMovedAsideAndTheStoreFallsBack) {
+  for (const Damage& d : kDamages) {
+    SCOPED_TRACE(d.name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    logs_.clear();
+    const Values older{{"n", 1}}, newer{{"n", 2}};
+    Bytes a = SealValues(older, 5), b = SealValues(newer, 6);
+    int damagedSlot = 1;
+    Values expected = older;
+    std::uint64_t expectedGeneration = 5;
+    if (d.which == Damage::kNewer) {
+      b = d.damage(b);
+    } else if (d.which == Damage::kOlder) {
+      a = d.damage(a);
+      damagedSlot = 0;
+      expected = newer;
+      expectedGeneration = 6;
+    } else {
+      a = SealValues(older, 5, kOtherKey);
+      b = SealValues(newer, 6, kOtherKey);
+      expected = {};
+      expectedGeneration = 0;
+    }
+    WriteAll(Slot(0), a);
+    WriteAll(Slot(1), b);
+
+    auto store = Open();
+    EXPECT_EQ(store->values(), expected);
+    EXPECT_EQ(store->generation(), expectedGeneration);
+    EXPECT_TRUE(store->persistent());
+    ASSERT_EQ(logs_.size(), 1u);
+    const std::string slotName = FilePreferenceStore::kSlotNames[damagedSlot];
+    EXPECT_NE(logs_[0].find(slotName + " is damaged"), std::string::npos) << logs_[0];
+    const fs::path aside = dir_ / (slotName + ".damaged-1");
+    EXPECT_EQ(ReadAll(aside), damagedSlot == 0 ? a : b);
+    EXPECT_FALSE(fs::exists(Slot(damagedSlot)));
+    if (d.which == Damage::kBoth) {
+      EXPECT_EQ(ReadAll(dir_ / "progress.a.damaged-1"), a);
+    }
+
+    // The next save fills the freed slot; the good one and the set-aside
+    // copy stay as they were.
+    store->SetInt("n", 3);
+    if (d.which == Damage::kNewer) {
+      EXPECT_EQ(ReadAll(Slot(0)), a);
+      EXPECT_EQ(ReadAll(aside), b);
+    }
+    auto reopened = Open();
+    EXPECT_EQ(reopened->GetInt("n"), 3);
+    EXPECT_EQ(logs_.size(), 1u);
+  }
+}
+
+TEST_F(FileStoreTest, OnlyTheNewestFewDamagedCopiesAreKept) {
+  for (int round = 1; round <= 5; ++round) {
+    fs::create_directories(dir_);
+    WriteAll(Slot(0), Bytes(10, std::uint8_t(round)));
+    Open();
+  }
+  std::vector<std::string> expected;
+  for (int n = 5 - FilePreferenceStore::kDamagedKept + 1; n <= 5; ++n) {
+    expected.push_back("progress.a.damaged-" + std::to_string(n));
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Listing(dir_), expected);
+  EXPECT_EQ(ReadAll(dir_ / "progress.a.damaged-5"), Bytes(10, 5));
+  EXPECT_EQ(logs_.size(), 5u);
+}
+
+// A save torn after any number of bytes: the slot being written holds a
+// prefix of the new file, alone or over the bytes it held before.
+TEST_F(FileStoreTest, SaveTornAtAnyByteLoadsOldOrNew) {
+  Bytes before, older, newer;
+  {
+    auto store = Open();
+    store->SetIntArray("arr", {0, 0});  // generation 1, slot a
+    before = ReadAll(Slot(0));
+    store->SetIntArray("arr", {1, 1});  // 2, slot b
+    older = ReadAll(Slot(1));
+    store->SetIntArray("arr", {2, 2});  // 3, slot a
+    newer = ReadAll(Slot(0));
+  }
+  ASSERT_EQ(before.size(), newer.size());
+  for (int overOld = 0; overOld < 2; ++overOld) {
+    for (std::size_t n = 0; n <= newer.size(); ++n) {
+      SCOPED_TRACE(::testing::Message() << "torn after " << n << (overOld ? " over old bytes" : ""));
+      fs::remove_all(dir_);
+      fs::create_directories(dir_);
+      Bytes torn(newer.begin(), newer.begin() + long(n));
+      if (overOld) torn.insert(torn.end(), before.begin() + long(n), before.end());
+      WriteAll(Slot(0), torn);
+      WriteAll(Slot(1), older);
+      logs_.clear();
+      auto store = Open();
+      const bool complete = n == newer.size();
+      EXPECT_EQ(store->GetIntArray("arr"), (complete ? std::vector<int>{2, 2} : std::vector<int>{1, 1}));
+      // Torn before the generation, the slot still holds its valid old file.
+      const bool valid = complete || torn == before;
+      EXPECT_EQ(logs_.size(), valid ? 0u : 1u);
+    }
+  }
+}
+
+// The state after `s` changes of the crash test's writer: it cycles through
+// three keys, the array's length varying so that file sizes differ.
+Values StateAfter(std::uint64_t s) {
+  Values v;
+  const int arrays = int((s + 2) / 3), ints = int((s + 1) / 3), colours = int(s / 3);
+  if (arrays) v["arr"] = std::vector<int>(std::size_t(1 + arrays % 40), arrays);
+  if (ints) v["n"] = ints;
+  if (colours) v["col"] = Color{float(colours), float(colours), float(colours), 1};
+  return v;
+}
+void ApplyStep(FilePreferenceStore& store, std::uint64_t s) {
+  const Values target = StateAfter(s);
+  switch (s % 3) {
+    case 1: store.SetIntArray("arr", std::get<std::vector<int>>(target.at("arr"))); break;
+    case 2: store.SetInt("n", std::get<int>(target.at("n"))); break;
+    default: store.SetColor("col", std::get<Color>(target.at("col"))); break;
+  }
+}
+// Which step a loaded state is, or -1 if it is no state the writer made.
+long StepOf(const Values& v, std::uint64_t from, std::uint64_t to) {
+  for (std::uint64_t s = from; s <= to; ++s) {
+    if (StateAfter(s) == v) return long(s);
+  }
+  return -1;
+}
+
+// A writer process, killed at random moments: each reload must be a state
+// it finished saving or the one it was saving, never anything else.
+TEST_F(FileStoreTest, WriterKilledAtRandomMomentsLeavesOldOrNewState) {
+  std::mt19937 rng(2024);
+  std::uint64_t confirmed = 0;  // the writer reported this save finished
+  int tornLoads = 0;
+  for (int round = 0; round < 200; ++round) {
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(pipeFds[0]);
+      auto store = FilePreferenceStore::Open(dir_, kKey);
+      long s = StepOf(store->values(), 0, confirmed + 2);
+      if (s < 0) ::_exit(3);
+      for (std::uint64_t step = std::uint64_t(s) + 1;; ++step) {
+        ApplyStep(*store, step);
+        if (::write(pipeFds[1], &step, sizeof step) != sizeof step) ::_exit(4);
+      }
+    }
+    ::close(pipeFds[1]);
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 6000));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "writer exited with " << WEXITSTATUS(status)
+                                     << " in round " << round;
+    std::uint64_t step = 0;
+    while (::read(pipeFds[0], &step, sizeof step) == sizeof step) confirmed = step;
+    ::close(pipeFds[0]);
+
+    logs_.clear();
+    auto store = Open();
+    tornLoads += int(!logs_.empty());
+    // At most one save past the confirmed one finished and one more began.
+    long loaded = StepOf(store->values(), confirmed, confirmed + 2);
+    ASSERT_GE(loaded, 0) << "round " << round << ": not a state between steps " << confirmed
+                         << " and " << confirmed + 2;
+    confirmed = std::uint64_t(loaded);
+  }
+  EXPECT_GT(confirmed, 200u);
+  RecordProperty("torn_loads", tornLoads);
+}
+
+}  // namespace
