@@ -1,11 +1,17 @@
 #!/bin/sh
-# Sets up a fresh Debian machine, builds the game and plays it. Until the
-# desktop window exists, this runs the headless simulator: the perfect bot
-# plays three rounds and each round's summary is printed.
+# Sets up a fresh Debian machine, builds the game and plays it: the desktop
+# game in a window when there is a display, otherwise the headless simulator
+# (the perfect bot plays three rounds and each round's summary is printed).
+# Arguments go to whichever runs.
 set -eu
 cd "$(dirname "$0")"
 tools/install-deps.sh
 cmake --preset default >/dev/null
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  cmake --build --preset default --target turnroll
+  exec build/bin/turnroll "$@"
+fi
+echo "No display: playing the headless simulator instead (build/bin/turnroll needs a window)."
 cmake --build --preset default --target turnroll-sim
 if [ "$#" -eq 0 ]; then
   set -- --bot perfect --rounds 3 --max-seconds 300

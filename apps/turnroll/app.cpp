@@ -1,0 +1,244 @@
+#include "apps/turnroll/app.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb/stb_image_write.h>
+
+#include "apps/turnroll-sim/bot.h"
+#include "apps/turnroll-sim/script.h"
+#include "apps/turnroll/frame_stats.h"
+#include "apps/turnroll/menu_glue.h"
+#include "backends/desktop/desktop_platform.h"
+#include "backends/desktop/openal_audio.h"
+#include "backends/desktop/window.h"
+#include "backends/gl/gl.h"
+#include "backends/gl/renderer.h"
+#include "engine/engine.h"
+#include "game/play/game_controller.h"
+#include "game/scene/game_scene.h"
+
+namespace turnroll {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Assets sit beside the binary's folder: build/bin/turnroll → build/assets.
+fs::path AssetDir() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const fs::path beside = exe.parent_path().parent_path() / "assets";
+    if (fs::exists(beside, ec)) return beside;
+  }
+  return "assets";
+}
+
+// The game's fonts first; the system's as a fallback, each with its
+// reason logged by the renderer when it is missing.
+std::vector<std::string> FontFiles(const fs::path& assets, engine::Platform& platform) {
+  std::vector<std::string> files;
+  const fs::path latin = assets / "fonts" / "turnroll-latin.ttf";
+  const fs::path chinese = assets / "fonts" / "turnroll-zh.ttf";
+  std::error_code ec;
+  if (fs::exists(latin, ec)) {
+    files.push_back(latin.string());
+  } else {
+    platform.Log("font: " + latin.string() + " is missing; using the system's DejaVu Sans");
+    files.emplace_back("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+  }
+  if (fs::exists(chinese, ec)) {
+    files.push_back(chinese.string());
+  } else {
+    platform.Log("font: " + chinese.string() + " is missing; Chinese text may not show");
+  }
+  return files;
+}
+
+bool WriteScreenshot(const std::string& path, int width, int height, std::string& error) {
+  if (width <= 0 || height <= 0) {
+    error = "the window has no area to take a screenshot of";
+    return false;
+  }
+  std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // a photo has no holes
+  // GL's rows run bottom to top; PNG's top to bottom.
+  const int stride = width * 4;
+  stbi_flip_vertically_on_write(1);
+  if (!stbi_write_png(path.c_str(), width, height, 4, pixels.data(), stride)) {
+    error = "cannot write the screenshot " + path;
+    return false;
+  }
+  return true;
+}
+
+uint64_t ClockSeed() {
+  return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) | 1;
+}
+
+}  // namespace
+
+int RunGame(const Options& options) {
+  std::optional<sim::Script> script;
+  if (!options.scriptPath.empty()) {
+    sim::ScriptResult loaded = sim::LoadScript(options.scriptPath);
+    if (!loaded.script) {
+      std::fprintf(stderr, "turnroll: %s\n", loaded.error.c_str());
+      return 2;
+    }
+    script = std::move(loaded.script);
+  }
+
+  backends::desktop::DesktopPlatform platform;
+  backends::desktop::Window window;
+  std::string error;
+  if (!window.Open(options.width, options.height, "Turnroll", true, error)) {
+    std::fprintf(stderr, "turnroll: %s. The desktop game needs a display; "
+                         "build/bin/turnroll-sim plays headless.\n", error.c_str());
+    return 2;
+  }
+
+  const fs::path assets = AssetDir();
+  backends::gl::Renderer renderer;
+  if (!renderer.Init(assets.string(), FontFiles(assets, platform),
+                     [&](std::string_view line) { platform.Log(line); }, error)) {
+    std::fprintf(stderr, "turnroll: cannot draw: %s\n", error.c_str());
+    return 2;
+  }
+  backends::desktop::OpenALAudio audio([&](std::string_view line) { platform.Log(line); });
+
+  int fbWidth = 0, fbHeight = 0;
+  window.FramebufferSize(fbWidth, fbHeight);
+  platform.SetScreenSize(fbWidth, fbHeight);
+
+  game::SceneAssets sceneAssets;  // before the engine: the pool refers to them
+  engine::Engine engine(platform, options.seed ? options.seed : ClockSeed());
+  engine.SetAudioDevice(&audio);
+  game::GameController& game = game::BuildGameScene(engine, sceneAssets);
+
+  bool iconified = false;
+  window.SetEvents({[&](bool focused) { engine.Focus(focused); },
+                    [&](bool minimised) {
+                      iconified = minimised;
+                      engine.Pause(minimised);
+                    }});
+
+  MenuGlue menu;
+  FrameStats stats;
+  std::unique_ptr<sim::Bot> bot;
+  if (options.perfectBot) bot = std::make_unique<sim::PerfectBot>();
+  size_t nextAction = 0;
+  bool releaseScriptedTap = false;
+  double menuSince = 0;
+  double botOverAt = -1;  // when the bot's round ended; -1 while one rolls or none has
+
+  const double launch = backends::desktop::Window::Now();
+  double lastStart = launch;
+  bool first = true;
+  int exitCode = 0;
+  while (!window.shouldClose() && !platform.quitRequested()) {
+    const double frameStart = backends::desktop::Window::Now();
+    const double now = frameStart - launch;
+    const double dt = first ? 0 : frameStart - lastStart;
+    if (!first && !iconified) stats.Add(dt);
+    first = false;
+    lastStart = frameStart;
+    platform.SetNow(now);
+
+    // A scripted tap is a press in one frame and its release in the next.
+    if (releaseScriptedTap) {
+      window.input().PointerReleased();
+      releaseScriptedTap = false;
+    }
+    window.PollEvents();
+    while (script && nextAction < script->actions.size() && script->actions[nextAction].seconds <= now) {
+      const sim::ScriptAction& action = script->actions[nextAction++];
+      switch (action.kind) {
+        case sim::ActionKind::Start:
+          if (MenuGlue::CanStart(game)) game.StartRolling();
+          break;
+        case sim::ActionKind::Tap:
+          window.input().PointerPressed();
+          releaseScriptedTap = true;
+          break;
+        case sim::ActionKind::Back: window.input().BackPressed(); break;
+        case sim::ActionKind::Pause: engine.Pause(true); break;
+        case sim::ActionKind::Resume: engine.Pause(false); break;
+        case sim::ActionKind::FocusLost: engine.Focus(false); break;
+        case sim::ActionKind::FocusGained: engine.Focus(true); break;
+        case sim::ActionKind::Press:
+          platform.Log("script line " + std::to_string(action.line) + ": no touch control named \"" +
+                       action.argument + "\" yet; ignored");
+          break;
+      }
+    }
+    if (options.seconds > 0 && now >= options.seconds) break;
+
+    window.FramebufferSize(fbWidth, fbHeight);
+    platform.SetScreenSize(fbWidth, fbHeight);
+    if (iconified || fbWidth <= 0 || fbHeight <= 0) {
+      // Minimised: nothing to show and the game is paused; idle gently.
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      continue;
+    }
+
+    engine::InputFrame input = window.input().TakeFrame();
+    if (bot) {
+      // The bot plays round after round, pausing on the menus like a player.
+      if (game.gameOver && botOverAt >= 0 && now - botOverAt >= 1.5) {
+        game.ResetGame();
+        botOverAt = -1;
+        menuSince = now;
+      }
+      if (botOverAt < 0 && MenuGlue::CanStart(game) && now - menuSince >= 1.0) game.StartRolling();
+      if (!game.gameOver && bot->WantsTap(engine, game)) {
+        input.pointerDown = true;
+        input.pointerHeld = true;
+      }
+    }
+    menu.BeforeFrame(game, input, now);
+    const bool wasOver = game.gameOver;
+    engine.Frame(static_cast<float>(dt), input);
+    menu.AfterFrame(game, now);
+    if (bot && game.gameOver && !wasOver) botOverAt = now;
+
+    renderer.Render(engine.scene(), engine.mainCamera(), fbWidth, fbHeight);
+    if (const std::string* toast = platform.toast()) {
+      const float h = static_cast<float>(fbHeight) * 0.028f;
+      renderer.DrawOverlayText(*toast, static_cast<float>(fbWidth) / 2, static_cast<float>(fbHeight) * 0.12f,
+                               h, {1, 1, 1, 1}, {0.05f, 0.05f, 0.1f, 0.85f});
+    }
+    if (!options.screenshotPath.empty() && now >= options.after) {
+      if (!WriteScreenshot(options.screenshotPath, fbWidth, fbHeight, error)) {
+        std::fprintf(stderr, "turnroll: %s\n", error.c_str());
+        exitCode = 2;
+      }
+      break;
+    }
+    window.SwapBuffers();
+
+    // Vsync paces the frame where there is one; the cap holds 60 fps where
+    // there is none (Xvfb) or where the driver ignores it.
+    const double deadline = frameStart + FrameStats::kTargetSeconds;
+    double left = deadline - backends::desktop::Window::Now();
+    if (left > 0.002) std::this_thread::sleep_for(std::chrono::duration<double>(left - 0.0015));
+    while (backends::desktop::Window::Now() < deadline) {
+    }
+  }
+  if (options.stats) std::printf("%s\n", stats.Summary().c_str());
+  return exitCode;
+}
+
+}  // namespace turnroll

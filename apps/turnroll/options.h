@@ -1,0 +1,30 @@
+// The desktop game's command line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace turnroll {
+
+struct Options {
+  std::string screenshotPath;  // --screenshot FILE: take one PNG, then exit
+  double after = 2;            // --after SECONDS: when to take it
+  std::string scriptPath;      // --script FILE, the simulator's format
+  bool stats = false;          // --stats: frame pacing at exit
+  std::string storeDir;        // --store DIR, accepted for the preference store
+  bool perfectBot = false;     // --bot perfect: the simulator's bot plays
+  double seconds = 0;          // --seconds S: quit after S seconds (0: never)
+  uint64_t seed = 0;           // --seed N (0: from the clock)
+  int width = 540, height = 960;
+};
+
+struct ParseResult {
+  std::optional<Options> options;
+  int exitCode = 0;
+  std::string message;
+};
+
+ParseResult ParseOptions(int argc, const char* const* argv);
+
+}  // namespace turnroll

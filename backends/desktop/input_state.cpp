@@ -1,0 +1,49 @@
+#include "backends/desktop/input_state.h"
+
+namespace backends::desktop {
+
+void InputState::PointerMoved(double x, double y, int windowW, int windowH, int framebufferW,
+                              int framebufferH) {
+  if (windowW <= 0 || windowH <= 0) return;  // minimised
+  const double sx = static_cast<double>(framebufferW) / windowW;
+  const double sy = static_cast<double>(framebufferH) / windowH;
+  frame_.pointerPosition = {static_cast<float>(x * sx), static_cast<float>(framebufferH - y * sy), 0};
+}
+
+void InputState::PointerPressed() {
+  if (!pointerHeld_ && !keyHeld_) frame_.pointerDown = true;
+  pointerHeld_ = true;
+}
+
+void InputState::PointerReleased() {
+  if (pointerHeld_ && !keyHeld_) frame_.pointerUp = true;
+  pointerHeld_ = false;
+}
+
+void InputState::TapKeyPressed() {
+  if (!pointerHeld_ && !keyHeld_) frame_.pointerDown = true;
+  keyHeld_ = true;
+}
+
+void InputState::TapKeyReleased() {
+  if (keyHeld_ && !pointerHeld_) frame_.pointerUp = true;
+  keyHeld_ = false;
+}
+
+void InputState::BackPressed() { frame_.backDown = true; }
+
+void InputState::ReleaseAll() {
+  if (pointerHeld_ || keyHeld_) frame_.pointerUp = true;
+  pointerHeld_ = keyHeld_ = false;
+}
+
+engine::InputFrame InputState::TakeFrame() {
+  engine::InputFrame out = frame_;
+  // Held is true for a press released within the frame too, so the frame
+  // that sees the press also sees the pointer as held.
+  out.pointerHeld = pointerHeld_ || keyHeld_ || frame_.pointerDown;
+  frame_.pointerDown = frame_.pointerUp = frame_.backDown = false;
+  return out;
+}
+
+}  // namespace backends::desktop

@@ -1,0 +1,53 @@
+// The game's window: GLFW with an OpenGL ES 3.0 context through EGL, input
+// forwarded into an InputState, and the app told about focus, minimising
+// and size changes.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "backends/desktop/input_state.h"
+
+struct GLFWwindow;
+
+namespace backends::desktop {
+
+struct WindowEvents {
+  std::function<void(bool focused)> focus;
+  std::function<void(bool iconified)> iconify;
+};
+
+class Window {
+ public:
+  Window() = default;
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // False with `error` set when there is no display or no usable context.
+  bool Open(int width, int height, const char* title, bool visible, std::string& error);
+  void SetEvents(WindowEvents events) { events_ = std::move(events); }
+  InputState& input() { return input_; }
+
+  void PollEvents();
+  void SwapBuffers();
+  bool shouldClose() const;
+  void RequestClose();
+  // Framebuffer size in pixels (0 while minimised).
+  void FramebufferSize(int& width, int& height) const;
+  static double Now();
+
+ private:
+  static void OnCursor(GLFWwindow* w, double x, double y);
+  static void OnButton(GLFWwindow* w, int button, int action, int mods);
+  static void OnKey(GLFWwindow* w, int key, int scancode, int action, int mods);
+  static void OnFocus(GLFWwindow* w, int focused);
+  static void OnIconify(GLFWwindow* w, int iconified);
+
+  GLFWwindow* window_ = nullptr;
+  InputState input_;
+  WindowEvents events_;
+  bool glfwStarted_ = false;
+};
+
+}  // namespace backends::desktop

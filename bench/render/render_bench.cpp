@@ -1,0 +1,66 @@
+// What one frame of a rolling round costs to draw at 540×960: the renderer's
+// CPU time plus the wait for the GPU (glFinish), so on a software rasteriser
+// such as llvmpipe it is the whole cost. Prints the median and p90 in ms.
+// Needs a display (xvfb-run -a build/bin/turnroll-render-bench).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "apps/turnroll-sim/bot.h"
+#include "apps/turnroll-sim/session.h"
+#include "backends/desktop/window.h"
+#include "backends/gl/renderer.h"
+#include "game/play/game_controller.h"
+
+int main(int argc, char** argv) {
+  const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 600;
+  backends::desktop::Window window;
+  std::string error;
+  if (!window.Open(540, 960, "turnroll-render-bench", false, error)) {
+    std::fprintf(stderr, "turnroll-render-bench: %s\n", error.c_str());
+    return 2;
+  }
+  backends::gl::Renderer renderer;
+  auto log = [](std::string_view line) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  };
+  const std::vector<std::string> fonts = {"build/assets/fonts/turnroll-latin.ttf",
+                                          "build/assets/fonts/turnroll-zh.ttf"};
+  if (!renderer.Init("build/assets", fonts, log, error)) {
+    std::fprintf(stderr, "turnroll-render-bench: %s\n", error.c_str());
+    return 2;
+  }
+  int width = 0, height = 0;
+  window.FramebufferSize(width, height);
+
+  sim::Session session(7, 60, width, height);
+  sim::PerfectBot bot;
+  session.Run(1.5);
+  session.controller().StartRolling();
+  std::vector<double> ms;
+  ms.reserve(static_cast<size_t>(frames));
+  for (int i = 0; i < 120 + frames; ++i) {
+    game::GameController& game = session.controller();
+    if (game.gameOver) {
+      game.ResetGame();
+      session.Run(1.5);
+      game.StartRolling();
+    }
+    engine::InputFrame input;
+    input.pointerDown = bot.WantsTap(session.engine(), game);
+    session.Frame(input);
+    const auto start = std::chrono::steady_clock::now();
+    renderer.Render(session.engine().scene(), session.engine().mainCamera(), width, height);
+    glFinish();
+    const auto end = std::chrono::steady_clock::now();
+    if (i >= 120) ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    window.SwapBuffers();
+  }
+  std::sort(ms.begin(), ms.end());
+  std::printf("{\"frames\":%d,\"width\":%d,\"height\":%d,\"render_ms_median\":%.3f,\"render_ms_p90\":%.3f,"
+              "\"meshes\":%d,\"renderer\":\"%s\"}\n",
+              frames, width, height, ms[ms.size() / 2], ms[ms.size() * 9 / 10], renderer.counts().meshes,
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  return 0;
+}

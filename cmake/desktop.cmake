@@ -1,0 +1,127 @@
+# The desktop front end: GLES3 renderer, GLFW window, OpenAL sound and the
+# turnroll binary, plus their tests. Built only when its packages are there
+# (tools/deps/desktop.txt); the pure parts and their tests always build.
+
+# tests/desktop has its own test binary; keep its sources out of the main one.
+get_target_property(_main_test_sources turnroll-tests SOURCES)
+if(_main_test_sources)
+  list(FILTER _main_test_sources EXCLUDE REGEX "/tests/desktop/")
+  set_property(TARGET turnroll-tests PROPERTY SOURCES ${_main_test_sources})
+endif()
+
+# Input mapping and the platform: no window system, so tests link them.
+add_library(turnroll_desktop_core STATIC
+  ${CMAKE_SOURCE_DIR}/backends/desktop/input_state.cpp
+  ${CMAKE_SOURCE_DIR}/backends/desktop/desktop_platform.cpp
+  ${CMAKE_SOURCE_DIR}/apps/turnroll/menu_glue.cpp
+  ${CMAKE_SOURCE_DIR}/apps/turnroll/frame_stats.cpp)
+target_link_libraries(turnroll_desktop_core PUBLIC turnroll_game)
+
+if(TURNROLL_TESTS)
+  file(GLOB desktop_test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/desktop/*.cpp)
+  add_executable(turnroll-desktop-tests ${desktop_test_sources})
+  target_link_libraries(turnroll-desktop-tests PRIVATE turnroll_desktop_core turnroll_sim
+                        GTest::gtest_main)
+  gtest_discover_tests(turnroll-desktop-tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS desktop)
+endif()
+
+find_package(PkgConfig QUIET)
+if(PkgConfig_FOUND)
+  pkg_check_modules(TURNROLL_GLFW IMPORTED_TARGET glfw3)
+  pkg_check_modules(TURNROLL_GLES IMPORTED_TARGET glesv2)
+  pkg_check_modules(TURNROLL_OPENAL IMPORTED_TARGET openal)
+endif()
+find_path(TURNROLL_STB_DIR stb/stb_truetype.h)
+if(NOT TURNROLL_GLFW_FOUND OR NOT TURNROLL_GLES_FOUND OR NOT TURNROLL_OPENAL_FOUND
+   OR NOT TURNROLL_STB_DIR)
+  message(STATUS "Desktop game not built: glfw3, glesv2, openal or stb is missing "
+                 "(tools/install-deps.sh installs them)")
+  return()
+endif()
+
+file(GLOB gl_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/backends/gl/*.cpp)
+add_library(turnroll_gl STATIC ${gl_sources})
+target_include_directories(turnroll_gl PUBLIC ${CMAKE_SOURCE_DIR} ${TURNROLL_STB_DIR})
+target_link_libraries(turnroll_gl PUBLIC turnroll_engine PkgConfig::TURNROLL_GLES)
+# stb's implementations are not ours to keep warning-free.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/backends/gl/font_atlas.cpp
+                            ${CMAKE_SOURCE_DIR}/backends/gl/renderer.cpp
+                            PROPERTIES COMPILE_OPTIONS "-Wno-missing-field-initializers;-Wno-sign-compare")
+
+add_library(turnroll_desktop STATIC ${CMAKE_SOURCE_DIR}/backends/desktop/window.cpp
+                                    ${CMAKE_SOURCE_DIR}/backends/desktop/openal_audio.cpp)
+target_link_libraries(turnroll_desktop PUBLIC turnroll_desktop_core PkgConfig::TURNROLL_GLFW
+                      PkgConfig::TURNROLL_OPENAL)
+
+file(GLOB turnroll_app_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/apps/turnroll/*.cpp)
+list(FILTER turnroll_app_sources EXCLUDE REGEX "/(menu_glue|frame_stats)\\.cpp$")
+add_executable(turnroll ${turnroll_app_sources})
+target_link_libraries(turnroll PRIVATE turnroll_sim turnroll_gl turnroll_desktop CLI11::CLI11)
+
+# Fonts: the glyphs the game can show, cut at build time from Debian's fonts.
+set(TURNROLL_LATIN_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+set(TURNROLL_CHINESE_FONT /usr/share/fonts/truetype/wqy/wqy-microhei.ttc)
+set(font_dir ${CMAKE_BINARY_DIR}/assets/fonts)
+execute_process(COMMAND /usr/bin/python3 -c "import fontTools.subset" RESULT_VARIABLE _no_fonttools
+                OUTPUT_QUIET ERROR_QUIET)
+set(font_outputs)
+if(_no_fonttools)
+  message(STATUS "Fonts not subset: /usr/bin/python3 has no fontTools; the game uses system fonts")
+else()
+  if(EXISTS ${TURNROLL_LATIN_FONT})
+    add_custom_command(
+      OUTPUT ${font_dir}/turnroll-latin.ttf
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${font_dir}
+      COMMAND /usr/bin/python3 -m fontTools.subset ${TURNROLL_LATIN_FONT}
+              --unicodes=U+0020-007E,U+00A0-00FF,U+0400-04FF,U+2026,U+2013,U+2014
+              --output-file=${font_dir}/turnroll-latin.ttf
+      DEPENDS ${TURNROLL_LATIN_FONT}
+      COMMENT "Subsetting the Latin and Cyrillic font")
+    list(APPEND font_outputs ${font_dir}/turnroll-latin.ttf)
+  else()
+    message(STATUS "Font ${TURNROLL_LATIN_FONT} missing (fonts-dejavu-core)")
+  endif()
+  if(EXISTS ${TURNROLL_CHINESE_FONT})
+    add_custom_command(
+      OUTPUT ${font_dir}/turnroll-zh.ttf
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${font_dir}
+      COMMAND /usr/bin/python3 -m fontTools.subset ${TURNROLL_CHINESE_FONT} --font-number=0
+              --text-file=${CMAKE_SOURCE_DIR}/assets/i18n/subset-zh.txt --unicodes=U+0020-007E
+              --output-file=${font_dir}/turnroll-zh.ttf
+      DEPENDS ${TURNROLL_CHINESE_FONT} ${CMAKE_SOURCE_DIR}/assets/i18n/subset-zh.txt
+      COMMENT "Subsetting the Chinese font")
+    list(APPEND font_outputs ${font_dir}/turnroll-zh.ttf)
+  else()
+    message(STATUS "Font ${TURNROLL_CHINESE_FONT} missing (fonts-wqy-microhei)")
+  endif()
+endif()
+if(font_outputs)
+  add_custom_target(turnroll_fonts ALL DEPENDS ${font_outputs})
+  add_dependencies(turnroll turnroll_fonts)
+endif()
+
+if(TURNROLL_BENCH)
+  add_executable(turnroll-render-bench ${CMAKE_SOURCE_DIR}/bench/render/render_bench.cpp)
+  target_link_libraries(turnroll-render-bench PRIVATE turnroll_sim turnroll_gl turnroll_desktop)
+  if(font_outputs)
+    add_dependencies(turnroll-render-bench turnroll_fonts)
+  endif()
+endif()
+
+if(TURNROLL_TESTS)
+  add_executable(turnroll-screenshot-check ${CMAKE_SOURCE_DIR}/tests/desktop/tools/screenshot_check.cpp)
+  target_include_directories(turnroll-screenshot-check PRIVATE ${TURNROLL_STB_DIR})
+  target_compile_options(turnroll-screenshot-check PRIVATE -Wno-missing-field-initializers)
+  # Needs a display: ./test.sh runs ctest under xvfb-run; without one it is skipped.
+  add_test(NAME desktop.smoke_screenshots
+           COMMAND sh ${CMAKE_SOURCE_DIR}/tests/desktop/smoke.sh $<TARGET_FILE:turnroll>
+                   $<TARGET_FILE:turnroll-screenshot-check> ${CMAKE_SOURCE_DIR}/tests/desktop
+                   ${CMAKE_BINARY_DIR}/desktop-smoke)
+  set_tests_properties(desktop.smoke_screenshots PROPERTIES LABELS desktop SKIP_RETURN_CODE 77
+                       TIMEOUT 120)
+  add_test(NAME desktop.no_display_exits_2
+           COMMAND sh -c "env -u DISPLAY -u WAYLAND_DISPLAY \"$0\" 2>&1 | grep -q display; \
+                          env -u DISPLAY -u WAYLAND_DISPLAY \"$0\" 2>/dev/null; test $? -eq 2"
+                   $<TARGET_FILE:turnroll>)
+  set_tests_properties(desktop.no_display_exits_2 PROPERTIES LABELS desktop)
+endif()

@@ -1,0 +1,24 @@
+#!/bin/sh
+# The desktop game as a player sees it: screenshots of a real window, each
+# checked for the track and the ball in their colours and places.
+#   smoke.sh TURNROLL CHECKER TESTS_DIR OUT_DIR
+set -eu
+game="$1" check="$2" here="$3" out="$4"
+if [ -z "${DISPLAY:-}" ]; then
+  echo "no display: run under xvfb-run (./test.sh does)"
+  exit 77
+fi
+mkdir -p "$out"
+# On the start block, before any tap.
+"$game" --seed 3 --script "$here/round.script" --screenshot "$out/rolling.png" --after 1.0
+"$check" "$out/rolling.png" --track --ball
+# Mid-hop, the track turning.
+"$game" --seed 3 --script "$here/round.script" --screenshot "$out/hop.png" --after 1.3
+"$check" "$out/hop.png" --track --ball
+# Several seconds into a round the perfect bot plays: the track has turned
+# many times and still surrounds the ball.
+"$game" --seed 3 --bot perfect --screenshot "$out/bot.png" --after 7
+"$check" "$out/bot.png" --track --ball
+# A window squeezed to one pixel still draws and exits cleanly.
+"$game" --seed 3 --width 1 --height 1 --screenshot "$out/tiny.png" --after 0.5
+echo "desktop smoke: all screenshots look right"
