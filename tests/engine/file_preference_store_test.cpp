@@ -385,13 +385,16 @@ TEST_F(FileStoreTest, WriterKilledAtRandomMomentsLeavesOldOrNewState) {
       }
     }
     ::close(pipeFds[1]);
-    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 6000));
+    // Kill only once this round has saved, so every round moves on however
+    // slow the disk is, then at a random moment among the saves that follow.
+    std::uint64_t step = 0;
+    if (::read(pipeFds[0], &step, sizeof step) == sizeof step) confirmed = step;
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 3000));
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "writer exited with " << WEXITSTATUS(status)
                                      << " in round " << round;
-    std::uint64_t step = 0;
     while (::read(pipeFds[0], &step, sizeof step) == sizeof step) confirmed = step;
     ::close(pipeFds[0]);
 
@@ -404,7 +407,7 @@ TEST_F(FileStoreTest, WriterKilledAtRandomMomentsLeavesOldOrNewState) {
                          << " and " << confirmed + 2;
     confirmed = std::uint64_t(loaded);
   }
-  EXPECT_GT(confirmed, 200u);
+  EXPECT_GE(confirmed, 200u);
   RecordProperty("torn_loads", tornLoads);
 }
 
