@@ -66,6 +66,9 @@ ReadResult ReadSlotFile(const fs::path& path, std::vector<std::uint8_t>& out, st
   return ReadResult::kRead;
 }
 
+// Overwrites in place and trims, rather than truncating first: there is no
+// moment when the slot is empty, and it is about twice as fast on ext4. A
+// torn write still fails authentication like any other damage.
 bool WriteWholeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes,
                     std::string& error) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
@@ -89,9 +92,8 @@ bool WriteWholeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes
     ::close(fd);
     return false;
   }
-  // fdatasync also flushes the size; only timestamps are left to the kernel.
-  if (::fdatasync(fd) != 0) {
-    error = "fdatasync: " + ErrnoText(errno);
+  if (::fsync(fd) != 0) {
+    error = "fsync: " + ErrnoText(errno);
     ::close(fd);
     return false;
   }

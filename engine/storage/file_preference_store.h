@@ -3,7 +3,7 @@
 //
 // Two slot files, progress.a and progress.b, are written alternately; each
 // save writes one whole sealed snapshot with a generation one higher than
-// the last, then fsyncs it. The slot being written never holds the newest
+// the last over the older slot, then fsyncs it. The slot being written never holds the newest
 // valid state, so a save torn at any byte leaves the previous state intact
 // in the other slot, and a load (highest valid generation wins) yields either
 // the complete old or the complete new state.

@@ -142,7 +142,9 @@ GameController& BuildGameScene(engine::Engine& engine, SceneAssets& assets) {
   assets.floorMaterial->SetColor("_OutlineColor", {1, 1, 1, 1});
   assets.floorMaterial->SetFloat("_Outline", 0.04f);
   assets.ballMaterial = MakeMaterial("Ball", {1, 0.42f, 0.35f, 1});
-  assets.shadowMaterial = MakeMaterial("Shadow", {0, 0, 0, 0.35f});
+  assets.shadowMaterial = MakeMaterial("Shadow", {0.02f, 0.02f, 0.08f, 0.45f});
+  static const engine::Texture kSoftShadow{"soft_circle"};  // a round, soft-edged shadow
+  assets.shadowMaterial->mainTexture = &kSoftShadow;
   assets.gemMaterial = MakeMaterial("Gem", {1, 0.25f, 0.6f, 1});
   DefineTemplates(assets);
 
@@ -152,6 +154,7 @@ GameController& BuildGameScene(engine::Engine& engine, SceneAssets& assets) {
   cameraObject.transform().SetEulerAngles(g::kCameraRotation);
   auto& camera = cameraObject.AddComponent<engine::Camera>();
   camera.fieldOfView = g::kCameraFieldOfView;
+  camera.background = {0.09f, 0.10f, 0.19f, 1};  // deep night blue, under every theme
   engine.SetMainCamera(&camera);
 
   // The pool.
