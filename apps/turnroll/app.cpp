@@ -146,6 +146,7 @@ int RunGame(const Options& options) {
 
   const double launch = backends::desktop::Window::Now();
   double lastStart = launch;
+  double nextDeadline = launch;
   bool first = true;
   int exitCode = 0;
   while (!window.shouldClose() && !platform.quitRequested()) {
@@ -230,11 +231,15 @@ int RunGame(const Options& options) {
     window.SwapBuffers();
 
     // Vsync paces the frame where there is one; the cap holds 60 fps where
-    // there is none (Xvfb) or where the driver ignores it.
-    const double deadline = frameStart + FrameStats::kTargetSeconds;
-    double left = deadline - backends::desktop::Window::Now();
+    // there is none (Xvfb) or where the driver ignores it. Deadlines follow a
+    // fixed schedule so small oversleeps do not add up; after a real hitch
+    // the schedule starts again from now instead of rushing to catch up.
+    nextDeadline += FrameStats::kTargetSeconds;
+    const double after = backends::desktop::Window::Now();
+    if (after > nextDeadline + FrameStats::kTargetSeconds) nextDeadline = after;
+    const double left = nextDeadline - after;
     if (left > 0.002) std::this_thread::sleep_for(std::chrono::duration<double>(left - 0.0015));
-    while (backends::desktop::Window::Now() < deadline) {
+    while (backends::desktop::Window::Now() < nextDeadline) {
     }
   }
   if (options.stats) std::printf("%s\n", stats.Summary().c_str());

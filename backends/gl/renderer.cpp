@@ -384,6 +384,8 @@ void Renderer::Render(const engine::Scene& scene, const engine::Camera* camera, 
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!camera) return;
 
+  DrawBackdrop(bg);
+
   const engine::Transform& ct = camera->transform();
   cameraPos_ = ct.position();
   view_ = ct.worldToLocal();
@@ -391,7 +393,7 @@ void Renderer::Render(const engine::Scene& scene, const engine::Camera* camera, 
   const float nearZ = std::max(camera->nearClip, 0.01f);
   const float farZ = std::max(camera->farClip, nearZ + 0.1f);
   viewProj_ = Multiply(Perspective(camera->fieldOfView, aspect, nearZ, farZ), view_);
-  fog_ = bg;
+  fog_ = Lerp(BackdropColor(bg, false), BackdropColor(bg, true), 0.55f);  // the backdrop where the tube vanishes
   fogNear_ = 14;
   fogFar_ = std::min(farZ, 75.0f);
 
@@ -456,6 +458,28 @@ void Renderer::Render(const engine::Scene& scene, const engine::Camera* camera, 
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+}
+
+// The camera's colour as a soft vertical gradient: lighter above, darker
+// below, so the empty space around the track has depth.
+Color Renderer::BackdropColor(Color bg, bool top) {
+  return top ? Color{bg.r * 1.15f + 0.10f, bg.g * 1.1f + 0.07f, bg.b * 1.1f + 0.14f, 1}
+             : Color{bg.r * 0.6f, bg.g * 0.6f, bg.b * 0.7f, 1};
+}
+
+void Renderer::DrawBackdrop(Color bg) {
+  const Color top = BackdropColor(bg, true), bottom = BackdropColor(bg, false);
+  const Matrix4 saved = viewProj_;
+  viewProj_ = Matrix4{};  // the quad is given in clip space
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  const Vertex2 v[4] = {{-1, -1, 0, 0, 0, bottom.r, bottom.g, bottom.b, 1},
+                        {1, -1, 0, 1, 0, bottom.r, bottom.g, bottom.b, 1},
+                        {1, 1, 0, 1, 1, top.r, top.g, top.b, 1},
+                        {-1, 1, 0, 0, 1, top.r, top.g, top.b, 1}};
+  quadVertices_.insert(quadVertices_.end(), v, v + 4);
+  FlushQuads(white_, 0, {});
+  viewProj_ = saved;
 }
 
 void Renderer::DrawMesh(const engine::MeshRenderer& r, bool outline) {

@@ -75,6 +75,8 @@ class Renderer {
 
   bool BuildPrograms(std::string& error);
   GLuint TextureFor(const std::string& name);
+  static engine::Color BackdropColor(engine::Color background, bool top);
+  void DrawBackdrop(engine::Color background);
   void DrawMesh(const engine::MeshRenderer& r, bool outline);
   void DrawSprite(const engine::SpriteRenderer& s);
   void DrawText(const engine::TextMesh& t);

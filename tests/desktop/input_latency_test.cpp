@@ -13,6 +13,7 @@ TEST(InputLatency, HopBeginsInTheFrameThatSamplesThePress) {
   sim::Session session(7);
   session.Run(1.5);
   game::GameController& game = session.controller();
+  game.showTutorial = 0;  // a returning player: the first tap hops
   game.StartRolling();
   session.Run(0.3);
   ASSERT_FALSE(game.gameOver);
@@ -36,6 +37,7 @@ TEST(InputLatency, SpaceKeyHopsInItsFrameToo) {
   sim::Session session(7);
   session.Run(1.5);
   game::GameController& game = session.controller();
+  game.showTutorial = 0;  // a returning player: the first tap hops
   game.StartRolling();
   session.Run(0.3);
   backends::desktop::InputState input;
