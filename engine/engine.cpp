@@ -83,6 +83,10 @@ void Engine::Step(float realSeconds) {
   sequences_.BeginStep(step_);
 
   scene_->RunStarts();
+  if (input_.GetPointerDown() || input_.GetPointerUp()) {
+    touchControls_.Process(*this, input_.GetPointerDown(), input_.GetPointerUp(),
+                           input_.pointerPosition());
+  }
   physics_.Step();
   scene_->RunUpdates();
   sequences_.ResumeStepWaits(time_.deltaTime);
@@ -110,6 +114,11 @@ void Engine::ShowToast(std::string_view text) {
   platform_->ShowToast(text);
 }
 
+void Engine::Log(std::string_view line) {
+  if (auto e = trace_.Event("log")) e.Str("text", line);
+  platform_->Log(line);
+}
+
 void Engine::RequestStoreReview() {
   if (auto e = trace_.Event("review")) {
   }
@@ -132,6 +141,7 @@ void Engine::OnComponentDeactivated(Component& component) {
 
 void Engine::OnComponentDestroyed(Component& component) {
   sequences_.StopAll(component);
+  if (auto* control = dynamic_cast<TouchControl*>(&component)) touchControls_.Unregister(*control);
   if (auto* collider = dynamic_cast<Collider*>(&component)) physics_.Unregister(*collider);
 }
 

@@ -4,7 +4,8 @@
 // (a hitch must not teleport the track) and split into steps of at most
 // 1/60 s so that triggers are never crossed in one step; the first frame
 // after a resume counts as zero. Each step runs, in order:
-//   Start of new components → physics and trigger events → Update →
+//   Start of new components → touch controls (first step only) →
+//   physics and trigger events → Update →
 //   sequences (waits of seconds and of one step) → tweens →
 //   end-of-step waits → deferred destroys.
 // A press belongs to the first step of its frame only. Rendering, done by
@@ -22,6 +23,7 @@
 #include "engine/core/trace.h"
 #include "engine/i18n/localization.h"
 #include "engine/input/input.h"
+#include "engine/input/touch_controls.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/game_services.h"
 #include "engine/platform/platform.h"
@@ -61,6 +63,7 @@ class Engine final : public SceneListener {
   void SetPreferences(PreferenceStore* store) { preferences_ = store ? store : &memoryStore_; }
 
   Localization& localization() { return localization_; }
+  TouchControls& touchControls() { return touchControls_; }
   GameServices& services() { return services_; }
 
   Camera* mainCamera() const { return mainCamera_.get(); }
@@ -78,6 +81,8 @@ class Engine final : public SceneListener {
   void Focus(bool focused);
 
   void ShowToast(std::string_view text);
+  // The game's log: traced, and handed to the platform.
+  void Log(std::string_view line);
   void RequestStoreReview();
   void Quit();
   bool quitRequested() const { return quitRequested_; }
@@ -102,6 +107,7 @@ class Engine final : public SceneListener {
   PreferenceStore memoryStore_;
   PreferenceStore* preferences_ = &memoryStore_;
   Localization localization_;
+  TouchControls touchControls_;
   GameServices services_;
   Ref<Camera> mainCamera_;
   std::vector<std::unique_ptr<ObjectPool>> pools_;

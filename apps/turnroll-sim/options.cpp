@@ -172,7 +172,8 @@ bool IsValueOption(std::string_view word) {
 }
 
 bool IsKnownOption(std::string_view word) {
-  return word == "--trace" || word == "--help" || word == "-h" || IsValueOption(word);
+  return word == "--trace" || word == "--tutorial-done" || word == "--help" || word == "-h" ||
+         IsValueOption(word);
 }
 
 // A value such as "--trace" or "--bogus" is a forgotten value, not a file name.
@@ -217,6 +218,9 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
                         ->type_name(table[i].valueName));
   bool trace = false;
   app.add_flag("--trace", trace, "Print a trace of the run");
+  bool tutorialDone = false;
+  app.add_flag("--tutorial-done", tutorialDone,
+               "Play as a returning player: no tutorial round first");
 
   try {
     // CLI11 takes the arguments in reverse.
@@ -249,6 +253,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
 
   Options options;
   options.trace = trace;
+  options.tutorialDone = tutorialDone;
   for (size_t i = 0; i < table.size(); ++i) {
     if (added[i]->count() == 0) continue;
     const std::string& text = raw[i];

@@ -21,6 +21,7 @@ struct Options {
   double maxSeconds = 600;      // stop after this many real seconds, > 0
   std::string scriptPath;       // --script FILE
   bool trace = false;           // --trace
+  bool tutorialDone = false;    // --tutorial-done
   std::string dumpPath;         // --dump FILE
   std::string storeDir;         // --store DIR; empty: a fresh temporary folder
   std::string language = "English";

@@ -46,6 +46,7 @@ Session::Session(const SessionConfig& config)
         if (auto e = trace.Event("store")) e.Str("key", key).Raw("value", StoreValueJson(value));
       });
   if (!config.servicesFile.empty()) engine_->services().UseFile(config.servicesFile);
+  if (config.tutorialDone) engine_->preferences().SetInt("ShowTutorial", 0);
   controller_ = &game::BuildGameScene(*engine_, assets_);
   engine_->localization().SetLanguage(config.language);
 }
@@ -70,6 +71,11 @@ void Session::Tap() {
   input.pointerDown = true;
   input.pointerHeld = true;
   Frame(input);
+}
+
+bool Session::Press(std::string_view objectName) {
+  engine::TouchControl* control = engine_->touchControls().Find(objectName);
+  return control && control->Tap();
 }
 
 void Session::Run(double seconds) {

@@ -27,6 +27,8 @@ struct SessionConfig {
   std::string servicesFile;  // the game services' records; empty: in memory
   std::string language = "English";
   engine::PlatformKind platform = engine::PlatformKind::Other;
+  // Store the tutorial as done before the game starts (a returning player).
+  bool tutorialDone = false;
 };
 
 // A stored value as JSON: a number, or an array for int arrays and colours.
@@ -49,6 +51,9 @@ class Session {
   void Frame(const engine::InputFrame& input = {});
   void FrameOf(float seconds, const engine::InputFrame& input = {});
   void Tap();
+  // A touch-down and completed press on the touch control of the object
+  // named `objectName`; false when there is none or it is untouchable now.
+  bool Press(std::string_view objectName);
   // Frames without input for this many real seconds.
   void Run(double seconds);
 

@@ -32,6 +32,11 @@ double Rounded(double value) { return std::round(value * 1000.0) / 1000.0; }
 
 enum class Phase { Menu, Rolling, ScoreScreen };
 
+constexpr const char* kStartArea = "StartGameCollider";
+constexpr const char* kReplayButton = "ReplayButton";
+constexpr const char* kTutorialEndButton = "TutorialEndButton";
+constexpr int kTutorialStops = 5;
+
 }  // namespace
 
 RunResult RunSimulation(const Options& options, const Script* script, std::ostream& summaries,
@@ -41,6 +46,7 @@ RunResult RunSimulation(const Options& options, const Script* script, std::ostre
   config.fps = options.fps;
   config.language = options.language;
   config.platform = options.platform;
+  config.tutorialDone = options.tutorialDone;
   Session session(config);
   if (session.engine().localization().currentLanguage() != options.language) {
     std::string known;
@@ -57,24 +63,24 @@ RunResult RunSimulation(const Options& options, const Script* script, std::ostre
   std::unique_ptr<Bot> bot = MakeBot(options);
   const bool autoStart = script == nullptr || options.bot != BotKind::None;
   const double frameSeconds = session.frameSeconds();
+  auto frameEnd = [&](long long frame) { return static_cast<double>(frame + 1) * frameSeconds; };
 
   Phase phase = Phase::Menu;
   double phaseSince = 0;
   int round = 0;
   int gemsAtStart = 0;
   size_t nextAction = 0;
+  bool tutorialRound = false;
+  int tutorialStops = 0;
+  bool wasPaused = false;
 
   auto summarize = [&](const char* end) {
     nlohmann::ordered_json line = {{"round", round},
-                           {"points", game.shownPoints()},
-                           {"gems", game.gemCount - gemsAtStart},
-                           {"seconds", Rounded(game.timeCounter)},
-                           {"end", end}};
+                                   {"points", game.shownPoints()},
+                                   {"gems", game.gemCount - gemsAtStart},
+                                   {"seconds", Rounded(game.timeCounter)},
+                                   {"end", end}};
     summaries << line.dump() << '\n';
-  };
-  auto canStart = [&] {
-    return game.gameOver && phase == Phase::Menu && game.startGameCollider &&
-           game.startGameCollider->activeSelf();
   };
 
   for (long long frame = 0;; ++frame) {
@@ -82,15 +88,12 @@ RunResult RunSimulation(const Options& options, const Script* script, std::ostre
     if (now >= options.maxSeconds || engine.quitRequested()) break;
     engine::InputFrame input;
 
-    const double frameEnd = now + frameSeconds;
     // An action belongs to the first frame that starts at or after its time.
     while (script && nextAction < script->actions.size() &&
            script->actions[nextAction].seconds <= now + 1e-9) {
       const ScriptAction& action = script->actions[nextAction++];
       switch (action.kind) {
-        case ActionKind::Start:
-          if (canStart()) game.StartRolling();
-          break;
+        case ActionKind::Start: session.Press(kStartArea); break;
         case ActionKind::Tap:
           input.pointerDown = true;
           input.pointerHeld = true;
@@ -101,41 +104,64 @@ RunResult RunSimulation(const Options& options, const Script* script, std::ostre
         case ActionKind::FocusLost: engine.Focus(false); break;
         case ActionKind::FocusGained: engine.Focus(true); break;
         case ActionKind::Press:
-          return {2, "line " + std::to_string(action.line) + ": no touch control named \"" +
-                         action.argument + "\""};
+          if (!engine.touchControls().Find(action.argument)) {
+            return {2, "line " + std::to_string(action.line) + ": no touch control named \"" +
+                           action.argument + "\""};
+          }
+          session.Press(action.argument);
+          break;
       }
     }
 
-    if (phase == Phase::Menu && autoStart && round < options.rounds && canStart() &&
+    if (phase == Phase::Menu && autoStart && round < options.rounds && game.gameOver &&
         now - phaseSince >= kMenuPause) {
-      game.StartRolling();
+      session.Press(kStartArea);
     }
     if (phase == Phase::ScoreScreen && now - phaseSince >= kScoreScreenPause) {
       // Done once the rounds are played and the script has nothing left.
       const bool scriptDone = !script || nextAction >= script->actions.size();
       if (round >= options.rounds && scriptDone) break;
-      game.ResetGame();
-      phase = Phase::Menu;
-      phaseSince = now;
+      if (session.Press(kReplayButton) || !autoStart) {
+        phase = Phase::Menu;
+        phaseSince = now;
+      }
     }
-    if (bot && !game.gameOver && bot->WantsTap(engine, game)) {
-      input.pointerDown = true;
-      input.pointerHeld = true;
+    if (bot && !game.gameOver) {
+      if (tutorialRound) {
+        // As a player would: tap at each stop, end the tutorial after five.
+        if (game.paused) {
+          input.pointerDown = true;
+        } else if (tutorialStops >= kTutorialStops && game.canJump) {
+          session.Press(kTutorialEndButton);
+        }
+      } else if (bot->WantsTap(engine, game)) {
+        input.pointerDown = true;
+      }
+      input.pointerHeld = input.pointerDown;
     }
 
     session.Frame(input);
 
+    if (game.paused && !wasPaused) ++tutorialStops;
+    wasPaused = game.paused;
     if (phase != Phase::Rolling && !game.gameOver) {
       phase = Phase::Rolling;
-      ++round;
+      tutorialRound = game.showTutorial == 1;
+      tutorialStops = 0;
+      if (!tutorialRound) ++round;
       gemsAtStart = game.gemCount;
     } else if (phase == Phase::Rolling && game.gameOver) {
-      summarize(session.lastFallWithAnim() ? "rolledOff" : "missed");
-      phase = Phase::ScoreScreen;
-      phaseSince = frameEnd;
+      if (tutorialRound) {
+        phase = Phase::Menu;  // the tutorial's end prepared the next round
+        tutorialRound = false;
+      } else {
+        summarize(session.lastFallWithAnim() ? "rolledOff" : "missed");
+        phase = Phase::ScoreScreen;
+      }
+      phaseSince = frameEnd(frame);
     }
   }
-  if (phase == Phase::Rolling) summarize("running");
+  if (phase == Phase::Rolling && !tutorialRound) summarize("running");
   summaries.flush();
 
   if (!options.dumpPath.empty()) {

@@ -15,6 +15,9 @@ inline constexpr const char* kFloorChild = "FloorChild";
 inline constexpr const char* kGem = "Gem";
 inline constexpr const char* kTutorial = "Tutorial";
 inline constexpr const char* kTextLabel = "TextLabel";
+inline constexpr const char* kTutorialContainer = "TutorialContainer";
+inline constexpr const char* kTutorial1 = "Tutorial1";
+inline constexpr const char* kTutorial2 = "Tutorial2";
 }  // namespace tags
 
 inline constexpr const char* kMainPoolName = "MainPool";

@@ -4,6 +4,7 @@
 #include "game/common/scene_contract.h"
 #include "game/play/player.h"
 #include "game/play/spinners.h"
+#include "game/screens/screen_events.h"
 #include "game/services/ad_script.h"
 #include "game/settings/sound_controller.h"
 
@@ -38,7 +39,7 @@ void GameController::PlaySound(const char* name) {
 }
 
 void GameController::ShowScore() {
-  if (scoreText) scoreText->text = std::to_string(shownPoints());
+  SetText(engine(), scoreText.get(), "scoreText", std::to_string(shownPoints()));
   if (auto e = engine().trace().Event("score")) e.Int("points", shownPoints());
 }
 

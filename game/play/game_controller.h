@@ -174,15 +174,28 @@ class GameController : public engine::Component {
   // ---- Screens -------------------------------------------------------------------------------
   Sequence ShowMainMenu();
   void HideMainMenu();
+  void SetMainMenuInactive();
+  void FadeTapTextIn();
+  void FadeTapTextOut();
+  Sequence AnimateShopSprite();
   void MoveGemCountIn();
   void MoveGemCountOut();
   Sequence ShowScoreScreen();
   Sequence FadeInScoreText();
   void HideScoreScreen();
+  void SetHighscoreLabelInactive();
+  // Points above 100 in under 30 s cannot be a fair round.
+  static bool IsImplausibleRound(int points, float seconds);
   void SetupTutorial();
   void Tutorial(bool doPause);
   void EndTutorial();
   Sequence CheckChinese();
+
+  // ---- Rewarded video ---------------------------------------------------------------------------
+  void ShowVideoAdButton();
+  void HideVideoAdButton();
+  void SetVideoAdButtonInactive();
+  void AddIncentivizedGems(int newGems);
 
   // ---- Progress, sound, services ---------------------------------------------------------------
   void SetupVariables();
@@ -199,6 +212,11 @@ class GameController : public engine::Component {
  private:
   engine::ObjectPool& pool() const;
   void ShowScore();
+  void FadeSprite(engine::SpriteRenderer& sprite, float alpha, float seconds);
+  engine::TweenBuilder FadeText(engine::TextMesh& text, float alpha, float seconds);
+  engine::SpriteRenderer* ShopSprite() const;
+  void SetButtonsTouchable(bool touchable);
+  bool scoreScreenUp_ = false;
   void RefreshCounterLabels();
   int StoredIndex(const char* key, size_t count) const;
   void PlaySound(const char* name);

@@ -1,6 +1,7 @@
 // Moving the counters between the store and memory, the rating request and
 // the round's report to the game services.
 #include "game/play/game_controller.h"
+#include "game/screens/screen_events.h"
 
 namespace game {
 
@@ -28,11 +29,11 @@ int GameController::StoredIndex(const char* key, size_t count) const {
 
 void GameController::RefreshCounterLabels() {
   engine::Localization& words = engine().localization();
-  if (gemCountText) gemCountText->text = std::to_string(gemCount) + " X";
-  if (roundsPlayedText) roundsPlayedText->text = words.Get("ROUNDS PLAYED") + std::to_string(roundsPlayed);
-  if (highscoreMenuText) {
-    highscoreMenuText->text = words.Get("BEST SCORE") + ": " + std::to_string(bestScore);
-  }
+  SetText(engine(), gemCountText.get(), "gemCountText", std::to_string(gemCount) + " X");
+  SetText(engine(), roundsPlayedText.get(), "roundsPlayedText",
+          words.Get("ROUNDS PLAYED") + std::to_string(roundsPlayed));
+  SetText(engine(), highscoreMenuText.get(), "highscoreMenuText",
+          words.Get("BEST SCORE") + ": " + std::to_string(bestScore));
 }
 
 void GameController::SetupVariables() {

@@ -9,6 +9,7 @@
 #include "game/play/player.h"
 #include "game/play/spinners.h"
 #include "game/scene/build_settings.h"
+#include "game/scene/screens_scene.h"
 #include "game/scene/track_geometry.h"
 #include "game/services/ad_script.h"
 #include "game/settings/sound_controller.h"
@@ -59,6 +60,7 @@ GameObject& BuildBlock(Scene& scene, SceneAssets& assets, const char* name, floa
   slab.AddComponent<engine::MeshRenderer>(engine::MeshKind::Box, assets.floorMaterial);
 
   GameObject& marker = Child(scene, root, "NextSpawnPos", {0, 0, markerDepth});
+  AddTutorialMarkerTo(scene, root, markerDepth + g::kBlockGap / 2);
 
   auto& floor = root.AddComponent<Floor>();
   floor.startFloor = isStart;
@@ -123,6 +125,7 @@ void DefineTemplates(SceneAssets& a) {
   a.gem = {"Gem", [&a](Scene& s) -> GameObject& { return BuildGem(s, a); }};
   a.gemParticles = {"GemParticles", [](Scene& s) -> GameObject& { return BuildGemParticles(s); }};
   a.plusOne = {"PlusOne", [](Scene& s) -> GameObject& { return BuildPlusOne(s); }};
+  DefineTutorialTemplate(a);
 }
 
 GameObject& BuildTrackZone(Scene& scene, const char* name, float depth, float thickness) {
@@ -138,6 +141,10 @@ GameObject& BuildTrackZone(Scene& scene, const char* name, float depth, float th
 
 GameController& BuildGameScene(engine::Engine& engine, SceneAssets& assets) {
   Scene& scene = engine.scene();
+  std::string error;
+  if (!engine.localization().Load(assets::kTermsCsv, &error)) {
+    engine.platform().Log("localization: " + error);
+  }
   assets.floorMaterial = MakeMaterial("Floor", {0.32f, 0.78f, 0.86f, 1});
   assets.floorMaterial->SetColor("_OutlineColor", {1, 1, 1, 1});
   assets.floorMaterial->SetFloat("_Outline", 0.04f);
@@ -224,6 +231,9 @@ GameController& BuildGameScene(engine::Engine& engine, SceneAssets& assets) {
   GameObject& startArea = Child(scene, cameraObject, "StartGameCollider", {0, 0, 5});
   startArea.SetLayer(layers::kUi);
   startArea.AddComponent<engine::BoxCollider>(Vector3{}, Vector3{8, 12, 0.1f});
+  // On release, so the press that starts a round is not also its first hop.
+  auto& startControl = startArea.AddComponent<engine::TouchControl>();
+  startControl.pressName = "StartRolling";
 
   // The controller.
   GameObject& controllerObject = scene.CreateObject("GameController");
@@ -271,15 +281,16 @@ GameController& BuildGameScene(engine::Engine& engine, SceneAssets& assets) {
   gc.activeBallTexture = &texturedBall;
   gc.ballRenderers = {&ballRenderer, &ballRenderer};
 
+  startControl.onPress = [&gc] {
+    if (gc.gameOver) gc.StartRolling();
+  };
+  BuildScreens(engine, assets, gc, cameraObject);
+
   const BuildSettings& settings = BuiltInSettings();
   GameController::facebookURL = settings.facebookURL;
   GameController::facebookPage = settings.facebookPage;
   GameController::twitterURL = settings.twitterURL;
   GameController::twitterPage = settings.twitterPage;
-  std::string error;
-  if (!engine.localization().Load(assets::kTermsCsv, &error)) {
-    engine.platform().Log("localization: " + error);
-  }
 
   engine.FinishLoading();
 

@@ -44,9 +44,8 @@ inline constexpr float kBuilderThickness = 0.1f;
 inline constexpr float kRemoverDepth = -20.5f;  // behind the camera
 
 inline constexpr engine::Vector3 kCameraPosition{0, 0.6f, -9.5f};
-// Tilted just enough that the ball sits in the lower third with the tube
-// receding to the middle of the screen.
-inline constexpr engine::Vector3 kCameraRotation{8.0f, 0, 0};
+// The reset tweens the camera back to this tilt, so the scene starts there.
+inline constexpr engine::Vector3 kCameraRotation{12.75f, 0, 0};
 inline constexpr float kCameraFieldOfView = 60.0f;
 
 }  // namespace game::geometry

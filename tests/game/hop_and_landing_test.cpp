@@ -156,7 +156,7 @@ TEST_F(HopTest, GemTakenOnTheWayScoresAndFillsPurse) {
 double TapWindowMs(float timeScale) {
   constexpr int kFps = 1000;
   auto scoresWhenTappedAt = [&](double tapAt) {
-    sim::Session s(3, kFps);
+    sim::Session s(RoundTest::ReturningPlayer(3, kFps));
     s.Run(1.5);
     s.controller().StartRolling();
     s.engine().SetTimeScale(timeScale);
@@ -168,7 +168,7 @@ double TapWindowMs(float timeScale) {
     return !s.controller().gameOver && s.controller().shownPoints() == 1;
   };
   // The perfect bot's moment scores; find it first.
-  sim::Session probe(3, kFps);
+  sim::Session probe(RoundTest::ReturningPlayer(3, kFps));
   sim::PerfectBot bot;
   probe.Run(1.5);
   probe.controller().StartRolling();

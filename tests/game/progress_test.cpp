@@ -19,18 +19,20 @@ class ProgressTest : public RoundTest {
   }
 };
 
-TEST_F(ProgressTest, FirstLaunchStartsFromDefaults) {
-  session.Frame();
-  EXPECT_EQ(game().roundsPlayed, 0);
-  EXPECT_EQ(game().bestScore, 0);
-  EXPECT_EQ(game().gemCount, 0);
-  EXPECT_EQ(store().GetInt("ShowTutorial", 1), 1);  // nothing stored: still due
-  EXPECT_TRUE(game().volumeOn);
-  EXPECT_EQ(store().GetInt("ShowPopup", 1), 1);
-  EXPECT_EQ(game().ballMat->color, game().ballColors[0]);
-  EXPECT_EQ(game().floorMat->color, game().floorColors[0]);
-  game().SetupVariables();
-  EXPECT_EQ(game().showTutorial, 1);
+TEST(FirstLaunch, StartsFromDefaults) {
+  sim::Session fresh;
+  fresh.Frame();
+  const GameController& game = fresh.controller();
+  EXPECT_EQ(game.roundsPlayed, 0);
+  EXPECT_EQ(game.bestScore, 0);
+  EXPECT_EQ(game.gemCount, 0);
+  EXPECT_EQ(game.gemCountText->text, "0 X");
+  EXPECT_EQ(game.showTutorial, 1);
+  EXPECT_TRUE(game.tutorial);  // set up for the first round
+  EXPECT_TRUE(game.volumeOn);
+  EXPECT_EQ(fresh.engine().preferences().GetInt("ShowPopup", 1), 1);
+  EXPECT_EQ(game.ballMat->color, game.ballColors[0]);
+  EXPECT_EQ(game.floorMat->color, game.floorColors[0]);
 }
 
 TEST_F(ProgressTest, LabelsShowTheCountersInTheirFormats) {

@@ -15,8 +15,16 @@
 namespace game::testing {
 
 class RoundTest : public ::testing::Test {
+ public:
+  static sim::SessionConfig ReturningPlayer(uint64_t seed, int fps) {
+    sim::SessionConfig config;
+    config.seed = seed;
+    config.fps = fps;
+    config.tutorialDone = true;
+    return config;
+  }
  protected:
-  explicit RoundTest(uint64_t seed = 7, int fps = 60) : session(seed, fps) {
+  explicit RoundTest(uint64_t seed = 7, int fps = 60) : session(ReturningPlayer(seed, fps)) {
     session.SetTraceListener([this](std::string_view line) {
       events.push_back(nlohmann::json::parse(line));
     });

@@ -64,6 +64,7 @@ TEST(Simulation, PerfectBotNeverMisses) {
 TEST(Simulation, SummaryLinesFollowEachRound) {
   Options options;
   options.bot = BotKind::None;
+  options.tutorialDone = true;  // nobody would tap through the tutorial
   options.rounds = 2;
   options.maxSeconds = 30;
   const SimRun run = Simulate(options);
@@ -77,9 +78,26 @@ TEST(Simulation, SummaryLinesFollowEachRound) {
   EXPECT_EQ(Count(run, "reset"), 1);
 }
 
+TEST(Simulation, FirstRunPlaysTheTutorialThenOrdinaryRounds) {
+  Options options;
+  options.rounds = 1;
+  options.maxSeconds = 40;
+  const SimRun run = Simulate(options);
+  EXPECT_EQ(Count(run, "tutorialEnded"), 1);
+  int stops = 0;
+  for (const auto& e : run.events) {
+    stops += e["ev"] == "screen" && e["name"] == "Tutorial" && e["shown"] == true ? 1 : 0;
+  }
+  EXPECT_EQ(stops, 5);
+  ASSERT_EQ(run.rounds.size(), 1u);
+  EXPECT_EQ(run.rounds[0]["round"], 1);
+  EXPECT_GT(run.rounds[0]["points"].get<int>(), 10);  // an ordinary round after it
+}
+
 TEST(Simulation, ScriptDrivesTheRound) {
   Options options;
   options.bot = BotKind::None;
+  options.tutorialDone = true;
   options.maxSeconds = 6;
   const SimRun run = Simulate(options, "1.6 start\n1.7 tap  # far too early\n4 back\n4.5 back\n");
   ASSERT_EQ(run.rounds.size(), 1u);
