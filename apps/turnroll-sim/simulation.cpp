@@ -1,6 +1,8 @@
 #include "apps/turnroll-sim/simulation.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -9,6 +11,8 @@
 #include "apps/turnroll-sim/bot.h"
 #include "apps/turnroll-sim/dump.h"
 #include "apps/turnroll-sim/session.h"
+#include "engine/storage/file_preference_store.h"
+#include "game/scene/build_settings.h"
 #include "game/play/game_controller.h"
 
 namespace sim {
@@ -32,6 +36,27 @@ double Rounded(double value) { return std::round(value * 1000.0) / 1000.0; }
 
 enum class Phase { Menu, Rolling, ScoreScreen };
 
+class TemporaryFolder {
+ public:
+  TemporaryFolder() = default;
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  ~TemporaryFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  bool Create() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "turnroll-sim-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return false;
+    path_ = pattern;
+    return true;
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
 constexpr const char* kStartArea = "StartGameCollider";
 constexpr const char* kReplayButton = "ReplayButton";
 constexpr const char* kTutorialEndButton = "TutorialEndButton";
@@ -41,7 +66,22 @@ constexpr int kTutorialStops = 5;
 
 RunResult RunSimulation(const Options& options, const Script* script, std::ostream& summaries,
                         std::ostream* trace) {
+  // Progress lives in --store DIR, or in a fresh folder that goes at the end.
+  std::filesystem::path storeDir = options.storeDir;
+  TemporaryFolder scratch;
+  if (storeDir.empty()) {
+    if (!scratch.Create()) return {2, "cannot create a temporary folder for the progress store"};
+    storeDir = scratch.path();
+  }
+  const auto key = engine::ParseStoreKey(game::BuiltInSettings().storeKeyHex);
+  if (!key.key) return {2, "the store key in the build settings is unusable: " + key.error};
+  std::vector<std::string> storeLog;
+  auto store = engine::FilePreferenceStore::Open(
+      storeDir, *key.key, [&storeLog](std::string_view line) { storeLog.emplace_back(line); });
+
   SessionConfig config;
+  config.store = store.get();
+  config.servicesFile = (storeDir / "services.txt").string();
   config.seed = options.seed;
   config.fps = options.fps;
   config.language = options.language;
@@ -60,6 +100,7 @@ RunResult RunSimulation(const Options& options, const Script* script, std::ostre
   }
   engine::Engine& engine = session.engine();
   game::GameController& game = session.controller();
+  for (const auto& line : storeLog) engine.Log(line);
   std::unique_ptr<Bot> bot = MakeBot(options);
   const bool autoStart = script == nullptr || options.bot != BotKind::None;
   const double frameSeconds = session.frameSeconds();

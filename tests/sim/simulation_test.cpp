@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "apps/turnroll-sim/simulation.h"
@@ -115,6 +117,37 @@ TEST(Simulation, PressOfAnUnknownControlIsAnError) {
   const SimRun run = Simulate(options, "1 press NoSuchButton\n");
   EXPECT_EQ(run.result.exitCode, 2);
   EXPECT_NE(run.result.error.find("NoSuchButton"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sim
+
+namespace sim {
+namespace {
+
+TEST(Simulation, TwoRunsShareProgressThroughTheStoreFolder) {
+  const auto dir = std::filesystem::temp_directory_path() / "turnroll-sim-share-test";
+  std::filesystem::remove_all(dir);
+  Options options;
+  options.storeDir = dir.string();
+  options.rounds = 1;
+  options.maxSeconds = 200;
+  options.bot = BotKind::Random;  // short rounds that reach the score screen
+  const SimRun first = Simulate(options);
+  ASSERT_EQ(first.rounds.size(), 1u);
+  // The first run did the tutorial and one round; the second starts there.
+  options.maxSeconds = 3;
+  options.dumpPath = (dir / "dump.json").string();
+  const SimRun second = Simulate(options);
+  std::ifstream dump(options.dumpPath);
+  const auto state = nlohmann::json::parse(dump);
+  EXPECT_EQ(state["store"]["ShowTutorial"], 0);
+  // The tutorial round and the first run's round were counted and saved;
+  // the second run adds its own on top.
+  EXPECT_GE(state["store"]["RoundsPlayed"].get<int>(), 2);
+  EXPECT_GE(state["controller"]["roundsPlayed"].get<int>(), 3);
+  EXPECT_EQ(state["controller"]["showTutorial"], 0);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
