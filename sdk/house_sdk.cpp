@@ -1,0 +1,18 @@
+#include "sdk/house_sdk.h"
+
+namespace sdk {
+
+HouseSdk::HouseSdk(engine::Engine& engine, HouseSdkSettings settings)
+    : advertisement_(engine, settings.ads), privacy_(engine, std::move(settings.privacyFile)) {
+  PublisherSdk::Install(&advertisement_, &privacy_);
+}
+
+HouseSdk::~HouseSdk() {
+  // A later HouseSdk may have installed its own members meanwhile; keep those.
+  Advertisement* ad = &PublisherSdk::advertisement();
+  Privacy* privacy = &PublisherSdk::privacy();
+  PublisherSdk::Install(ad == &advertisement_ ? nullptr : ad,
+                        privacy == &privacy_ ? nullptr : privacy);
+}
+
+}  // namespace sdk

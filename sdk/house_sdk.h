@@ -1,0 +1,40 @@
+// The house SDK for an engine: builds the house ads and the privacy form and
+// installs them behind PublisherSdk for as long as it lives.
+//
+//   sdk::HouseSdk sdk(engine, {.ads = *sdk::ParseAdsSetting("always"),
+//                              .privacyFile = dataDir / "privacy"});
+#pragma once
+
+#include <filesystem>
+
+#include "engine/engine.h"
+#include "sdk/house_advertisement.h"
+#include "sdk/house_privacy.h"
+
+namespace sdk {
+
+struct HouseSdkSettings {
+  AdsSettings ads;
+  std::filesystem::path privacyFile;  // empty: the choice is kept in memory
+};
+
+class HouseSdk {
+ public:
+  // Declare it after the engine, so it goes first.
+  HouseSdk(engine::Engine& engine, HouseSdkSettings settings = {});
+  HouseSdk(engine::Engine& engine, AdsSettings ads, std::filesystem::path privacyFile = {})
+      : HouseSdk(engine, HouseSdkSettings{ads, std::move(privacyFile)}) {}
+  // Uninstalls whichever of its members are still the installed ones.
+  ~HouseSdk();
+  HouseSdk(const HouseSdk&) = delete;
+  HouseSdk& operator=(const HouseSdk&) = delete;
+
+  HouseAdvertisement& advertisement() { return advertisement_; }
+  HousePrivacy& privacy() { return privacy_; }
+
+ private:
+  HouseAdvertisement advertisement_;
+  HousePrivacy privacy_;
+};
+
+}  // namespace sdk
