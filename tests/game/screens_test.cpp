@@ -1,0 +1,291 @@
+// The main menu, the score screen, the tutorial and the screen helpers.
+#include "game/common/scene_contract.h"
+#include "game/screens/anchor_to_position.h"
+#include "game/screens/tutorial.h"
+#include "game/services/promotion_controller.h"
+#include "tests/game/round_fixture.h"
+
+namespace game::testing {
+namespace {
+
+using MenuTest = RoundTest;
+
+bool Pulsing(GameController& game) { return game.RunningCount("AnimateShopSprite") > 0; }
+
+TEST_F(MenuTest, ShopButtonPulsesOnlyWithEnoughGemsAndRoomToBuy) {
+  struct Case {
+    int gems, unlocked;
+    bool pulses;
+  };
+  const Case cases[] = {{100, 69, true}, {99, 69, false}, {100, 70, false}, {500, 0, true}};
+  session.Frame();  // the counters are loaded on the first frame
+  for (const Case& c : cases) {
+    game().gemCount = c.gems;
+    game().unlockedItems = c.unlocked;
+    game().StopSequence("AnimateShopSprite");
+    game().StartSequence("ShowMainMenu", game().ShowMainMenu());
+    session.Run(0.9 / 0.9);  // just under a second of game time
+    EXPECT_FALSE(Pulsing(game()));
+    session.Run(0.2 / 0.9);
+    EXPECT_EQ(Pulsing(game()), c.pulses) << c.gems << " gems, " << c.unlocked << " unlocked";
+  }
+}
+
+TEST_F(MenuTest, HidingPutsAPulsingShopButtonBackToRest) {
+  engine().preferences().SetInt("GemCount", 200);
+  session.Run(1.5);
+  ASSERT_TRUE(Pulsing(game()));
+  session.Run(0.3);
+  game().HideMainMenu();
+  EXPECT_FALSE(Pulsing(game()));
+  const auto scale = game().mainMenuSprites[5]->transform().localScale();
+  EXPECT_FLOAT_EQ(scale.x, 0.9f);
+  EXPECT_FLOAT_EQ(scale.y, 0.9f);
+  session.Run(0.7);
+  EXPECT_FALSE(game().mainMenuScreen->activeSelf());
+}
+
+TEST_F(MenuTest, StartingEarlyLeavesTheTapPromptTransparent) {
+  session.Run(0.3 / 0.9);
+  ASSERT_TRUE(session.Press("StartGameCollider"));
+  session.Run(0.8);
+  EXPECT_FALSE(game().loopTapText);
+  EXPECT_FLOAT_EQ(game().tapToPlayText->color.a, 0);
+  EXPECT_FALSE(game().gameOver);
+}
+
+TEST_F(MenuTest, TapPromptPulsesAndMenuFadesIn) {
+  session.Run(0.6 / 0.9);
+  EXPECT_TRUE(game().loopTapText);
+  session.Run(0.6 / 0.9);
+  EXPECT_FLOAT_EQ(game().titleText->color.a, 1);
+  EXPECT_GT(game().tapToPlayText->color.a, 0.5f);
+  session.Run(1.0 / 0.9);
+  EXPECT_LT(game().tapToPlayText->color.a, 0.5f);  // on its way back out
+}
+
+TEST_F(MenuTest, ALikeButtonThatIsGoneIsSkipped) {
+  engine().scene().Destroy(*game().facebookBtn);
+  session.Run(1.5);
+  ASSERT_FALSE(game().facebookBtn);
+  game().HideMainMenu();
+  session.Run(1.0);
+  EXPECT_FALSE(game().mainMenuScreen->activeSelf());
+}
+
+TEST_F(MenuTest, GemCounterMovesOutForTheRoundAndBack) {
+  session.Run(1.0);
+  EXPECT_NEAR(game().gemCountGO->transform().localPosition().y, 0.04f, 1e-4);
+  game().StartRolling();
+  session.Run(0.7);
+  EXPECT_NEAR(game().gemCountGO->transform().localPosition().y, 0.22f, 1e-4);
+}
+
+class ScoreScreenTest : public RoundTest {
+ protected:
+  // Ends a round with these points and round time and shows the screen.
+  void EndRoundWith(int points, float seconds) {
+    StartRound();
+    session.Run(0.2);
+    game().score = game().scoreCryptor + points;
+    game().timeCounter = seconds;
+    game().timeCounterActive = false;
+    game().GameOver(true);
+    game().timeCounter = seconds;
+    session.Run(0.6);
+  }
+  std::string Shown() { return game().scoreScreenPoints->text; }
+};
+
+TEST_F(ScoreScreenTest, ImplausibleRoundsShowNoNoNo) {
+  struct Case {
+    int points;
+    float seconds;
+    const char* shown;
+  };
+  const Case cases[] = {{101, 29.9f, "NO NO NO"}, {101, 30.0f, "101"}, {100, 1.0f, "100"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(GameController::IsImplausibleRound(c.points, c.seconds),
+              std::string(c.shown) == "NO NO NO");
+  }
+  EndRoundWith(101, 29.9f);
+  EXPECT_EQ(Shown(), "NO NO NO");
+  EXPECT_FALSE(game().newHighscore->gameObject().activeSelf());
+  EXPECT_EQ(game().bestScore, 0);
+  EXPECT_TRUE(EventsNamed("service").empty());  // nothing reported for it
+}
+
+TEST_F(ScoreScreenTest, NewBestShowsTheLabelAndHighlights) {
+  EndRoundWith(1, 5);
+  EXPECT_EQ(Shown(), "1");
+  EXPECT_EQ(game().bestScore, 1);
+  EXPECT_TRUE(game().newHighscore->gameObject().activeSelf());
+  EXPECT_EQ(game().scoreScreenHighScore->text, "1");
+  const Color highlight = game().buttonColors[1];
+  EXPECT_FLOAT_EQ(game().scoreScreenBGs[0]->color.r, highlight.r);
+  EXPECT_FLOAT_EQ(game().scoreScreenTextMeshes[1]->color.r, game().textColors[1].r);
+  EXPECT_EQ(engine().preferences().GetInt("BestScore"), 1);
+}
+
+TEST_F(ScoreScreenTest, EqualToTheBestIsNoNewBest) {
+  engine().preferences().SetInt("BestScore", 7);
+  game().SetupVariables();
+  EndRoundWith(7, 20);
+  EXPECT_FALSE(game().newHighscore->gameObject().activeSelf());
+  EXPECT_FLOAT_EQ(game().scoreScreenBGs[0]->color.r, game().buttonColors[0].r);
+  EXPECT_FLOAT_EQ(game().scoreScreenTextMeshes[1]->color.r, game().textColors[0].r);
+}
+
+TEST_F(ScoreScreenTest, ButtonsReactOnlyOnceShownAndStopAtTheHide) {
+  StartRound();
+  while (!game().gameOver) session.Frame();  // rolls off
+  // Half a second after the fall the screen starts; its first frame is dead.
+  while (game().RunningCount("ShowScoreScreen") == 0 && !game().mainScoreScreen->activeSelf()) {
+    session.Frame();
+  }
+  EXPECT_FALSE(engine().touchControls().Find("ReplayButton")->Touchable());
+  session.Frame();
+  EXPECT_TRUE(engine().touchControls().Find("ReplayButton")->Touchable());
+  ASSERT_TRUE(session.Press("ReplayButton"));
+  EXPECT_FALSE(engine().touchControls().Find("ReplayButton")->Touchable());
+  EXPECT_EQ(game().floorList.size(), 2u);  // a new track is being built
+}
+
+TEST_F(ScoreScreenTest, ARoundEndingEarlyNeverFadesItsScoreIn) {
+  StartRound();
+  session.Run(0.2);
+  game().GameOver(false);
+  session.Run(1.0);
+  EXPECT_FLOAT_EQ(game().scoreText->color.a, 0);
+}
+
+class TutorialTest : public RoundTest {
+ protected:
+  TutorialTest() : RoundTest() {}
+  void SetUp() override {
+    // A first launch: the tutorial is due.
+    engine().preferences().SetInt("ShowTutorial", 1);
+    fresh = std::make_unique<sim::Session>(sim::SessionConfig{});
+    fresh->SetTraceListener([this](std::string_view line) { events.push_back(nlohmann::json::parse(line)); });
+    fresh->Run(1.5);
+    ASSERT_TRUE(fresh->Press("StartGameCollider"));
+  }
+  GameController& g() { return fresh->controller(); }
+  void RunUntilPaused() {
+    for (int i = 0; i < 600 && !g().paused; ++i) fresh->Frame();
+    ASSERT_TRUE(g().paused);
+  }
+  std::unique_ptr<sim::Session> fresh;
+};
+
+TEST_F(TutorialTest, TapsOutsideAStopDoNothingAndAStopWaitsForATap) {
+  fresh->Run(0.2);
+  fresh->Tap();
+  EXPECT_TRUE(EventsNamed("turn").empty());
+  RunUntilPaused();
+  const float depth = g().floorList.front()->position().z;
+  fresh->Run(1.0);
+  EXPECT_FLOAT_EQ(g().floorList.front()->position().z, depth);  // the track stands
+  EXPECT_TRUE(g().tutorial->gameObject().activeSelf());
+  fresh->Tap();
+  EXPECT_FALSE(g().paused);
+  EXPECT_FALSE(g().tutorial->gameObject().activeSelf());
+  EXPECT_EQ(EventsNamed("turn").size(), 1u);  // hopped in the same frame
+  fresh->Run(0.4);
+  EXPECT_FALSE(g().gameOver);  // the stop is at the right place to land
+}
+
+TEST_F(TutorialTest, NoGemsAndNoThemesInTheTutorialRound) {
+  for (int stop = 0; stop < 5; ++stop) {
+    RunUntilPaused();
+    fresh->Tap();
+  }
+  std::vector<engine::GameObject*> gems;
+  fresh->engine().scene().FindAllActiveWithTag(tags::kGem, gems);
+  EXPECT_TRUE(gems.empty());
+  EXPECT_TRUE(EventsNamed("theme").empty());
+  EXPECT_FALSE(g().scoreText->gameObject().activeSelf());
+}
+
+TEST_F(TutorialTest, EndButtonEndsItAtOnceAndTheNextRoundIsOrdinary) {
+  RunUntilPaused();
+  ASSERT_TRUE(fresh->Press("TutorialEndButton"));
+  EXPECT_EQ(g().showTutorial, 0);
+  EXPECT_EQ(fresh->engine().preferences().GetInt("ShowTutorial"), 0);
+  EXPECT_TRUE(g().gameOver);
+  EXPECT_FALSE(g().paused);
+  fresh->Run(0.1);
+  EXPECT_EQ(fresh->engine().scene().FindWithTag(tags::kTutorialContainer), nullptr);
+  fresh->Run(1.5);
+  ASSERT_TRUE(fresh->Press("StartGameCollider"));
+  fresh->Run(0.5);
+  EXPECT_FALSE(g().gameOver);
+  EXPECT_LT(g().floorList.front()->position().z, -3.3f);  // the track rolls on its own
+}
+
+TEST_F(TutorialTest, APauseRestartsTheFingerFromRest) {
+  RunUntilPaused();
+  fresh->Run(0.5);
+  fresh->Tap();
+  EXPECT_FALSE(g().tutorial->fingerShine->gameObject().activeSelf());
+  RunUntilPaused();
+  const auto angles = g().tutorial->finger->transform().localEulerAngles();
+  EXPECT_NEAR(angles.z, 30, 0.5);
+  EXPECT_LT(angles.x, 10);  // just left the rest pose
+  EXPECT_FLOAT_EQ(g().tutorial->fingerShine->color.a, 0);
+}
+
+TEST(Fonts, ChineseGetsItsFontOnActiveLabelsOnly) {
+  for (const char* language : {"Chinese", "English"}) {
+    sim::SessionConfig config;
+    config.language = language;
+    config.tutorialDone = true;
+    sim::Session s(config);
+    s.Run(0.2);
+    const engine::Font* font = s.controller().titleText->font;
+    EXPECT_EQ(font == s.controller().chineseFont, std::string(language) == "Chinese") << language;
+    // A label that was hidden keeps its font until a later run finds it.
+    EXPECT_NE(s.controller().newHighscore->font, s.controller().chineseFont);
+  }
+}
+
+TEST(ScreenFitting, AnchorSitsInItsCornerOneUnitAhead) {
+  for (auto [w, h] : {std::pair{1080, 1920}, std::pair{900, 2000}}) {
+    sim::SessionConfig config;
+    config.screenWidth = w;
+    config.screenHeight = h;
+    config.tutorialDone = true;
+    sim::Session s(config);
+    s.Run(0.3);
+    auto* corner = s.engine().scene().Find("GemCountCorner");
+    ASSERT_NE(corner, nullptr);
+    engine::Camera& camera = *s.engine().mainCamera();
+    const auto expected = camera.ScreenToWorldPoint({static_cast<float>(w), static_cast<float>(h), 1},
+                                                    static_cast<float>(w), static_cast<float>(h));
+    const auto at = corner->transform().position();
+    EXPECT_NEAR(at.x, expected.x, 1e-3);
+    EXPECT_NEAR(at.y, expected.y, 1e-3);
+    const auto local = camera.transform().InverseTransformPoint(at);
+    EXPECT_NEAR(local.z, 1, 1e-3);
+    EXPECT_GT(local.x, 0);  // right
+    EXPECT_GT(local.y, 0);  // top
+  }
+}
+
+TEST(Promotion, ShowGdprWritesExactlyTwoLinesAndNoSound) {
+  sim::Session s;
+  std::vector<std::string> lines, sounds;
+  s.SetTraceListener([&](std::string_view line) {
+    auto e = nlohmann::json::parse(line);
+    if (e["ev"] == "log") lines.push_back(e["text"]);
+    if (e["ev"] == "sound") sounds.push_back(e["name"]);
+  });
+  auto* promotion = s.engine().scene().Find("BrindlexPromotionController");
+  ASSERT_NE(promotion, nullptr);
+  promotion->GetComponent<BrindlexPromotionController>()->ShowGDPR();
+  EXPECT_EQ(lines, (std::vector<std::string>{"showing gdpr", "showing gdpr2"}));
+  EXPECT_TRUE(sounds.empty());
+}
+
+}  // namespace
+}  // namespace game::testing
