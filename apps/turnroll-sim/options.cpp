@@ -146,6 +146,14 @@ const std::vector<ValueOption>& ValueOptions() {
        [](std::string_view n, std::string_view t, Options& o) {
          return ParsePath(n, t, o.language);
        }},
+      {"--ads", "WHEN", "House videos: always, never, or DELAY seconds after launch and after each (default 8)",
+       [](std::string_view n, std::string_view t, Options& o) -> std::string {
+         std::string error;
+         auto ads = sdk::ParseAdsSetting(t, &error);
+         if (!ads) return std::string(n) + ": " + error;
+         o.ads = *ads;
+         return {};
+       }},
       {"--platform", "KIND", "Platform to act as: android, iphone or other (default other)",
        [](std::string_view n, std::string_view t, Options& o) {
          static const Choices<engine::PlatformKind> kinds = {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/platform/platform.h"
+#include "sdk/house_advertisement.h"
 
 namespace sim {
 
@@ -26,6 +27,7 @@ struct Options {
   std::string storeDir;         // --store DIR; empty: a fresh temporary folder
   std::string language = "English";
   engine::PlatformKind platform = engine::PlatformKind::Other;
+  sdk::AdsSettings ads;         // --ads always|never|DELAY
 };
 
 struct ParseResult {

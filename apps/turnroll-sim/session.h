@@ -11,6 +11,7 @@
 #include "backends/headless/headless_platform.h"
 #include "engine/engine.h"
 #include "game/scene/game_scene.h"
+#include "sdk/house_sdk.h"
 
 namespace game {
 class GameController;
@@ -29,6 +30,8 @@ struct SessionConfig {
   engine::PlatformKind platform = engine::PlatformKind::Other;
   // Store the tutorial as done before the game starts (a returning player).
   bool tutorialDone = false;
+  sdk::AdsSettings ads;
+  std::string privacyFile;  // the privacy form's choice; empty: in memory
 };
 
 // A stored value as JSON: a number, or an array for int arrays and colours.
@@ -66,6 +69,7 @@ class Session {
   backends::HeadlessPlatform platform_;
   game::SceneAssets assets_;  // before the engine: the pool refers to them
   std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<sdk::HouseSdk> sdk_;  // after the engine: it goes first
   game::GameController* controller_ = nullptr;
   float frameSeconds_;
   bool lastFallWithAnim_ = false;

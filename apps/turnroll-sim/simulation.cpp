@@ -87,6 +87,8 @@ RunResult RunSimulation(const Options& options, const Script* script, std::ostre
   config.language = options.language;
   config.platform = options.platform;
   config.tutorialDone = options.tutorialDone;
+  config.ads = options.ads;
+  config.privacyFile = (storeDir / "privacy.txt").string();
   Session session(config);
   if (session.engine().localization().currentLanguage() != options.language) {
     std::string known;

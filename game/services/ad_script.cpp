@@ -46,9 +46,6 @@ void AdScript::ShowVideoAdForCoins() {
     button->SetActive(false);
   }
   StopSequence("CheckVideoAds");
-  if (auto e = engine().trace().Event("ad")) {
-    e.Str("call", "ShowRewardedVideo").Str("placement", kVideoPlacement);
-  }
   engine::Ref<AdScript> self(this);
   sdk::PublisherSdk::advertisement().ShowRewardedVideo(kVideoPlacement, [self](bool rewarded) {
     if (self) self->FinishedRewardedVideo(rewarded);
@@ -64,9 +61,6 @@ void AdScript::FinishedRewardedVideo(bool rewardedFinished) {
 void GameController::ShowVideoAdButton() {
   if (!videoAdButton) return;
   if (!videoAdButton->activeInHierarchy()) {
-    if (auto e = engine().trace().Event("ad")) {
-      e.Str("call", "NotifyRewardedOpportunity").Str("placement", kOfferPlacement);
-    }
     sdk::PublisherSdk::advertisement().NotifyRewardedOpportunity(kOfferPlacement);
   }
   videoAdButton->SetActive(true);
