@@ -65,7 +65,9 @@ std::optional<AdsSettings> ParseAdsSetting(std::string_view text, std::string* e
   return AdsSettings{AdsSettings::Mode::Delay, seconds};
 }
 
-// Animates the overlay on real time and ends it. Lives on the overlay's root.
+// Animates the overlay on real time and ends it. It lives on an object of
+// its own beside the camera, so that it still reports when someone else
+// destroys the overlay (with its camera, say).
 class HouseAdvertisement::Player final : public engine::Component {
  public:
   explicit Player(HouseAdvertisement& owner) : owner_(&owner) {}
@@ -84,7 +86,7 @@ class HouseAdvertisement::Player final : public engine::Component {
   void Update() override {
     if (!owner_) return;
     owner_->uiInput_.Hold(engine());
-    if (closeRequested_) {
+    if (closeRequested_ || !owner_->root_) {
       owner_->Finish(false);
       return;
     }
@@ -123,8 +125,9 @@ class HouseAdvertisement::Player final : public engine::Component {
     if (countdown) {
       const float remaining = kVideoSeconds - t;
       const int shown = std::clamp(static_cast<int>(std::ceil(remaining)), 1, kCountdownFrom);
-      const char digit[2] = {static_cast<char>('0' + shown), 0};
-      if (countdown->text != digit) countdown->text = digit;
+      const char digit = static_cast<char>('0' + shown);
+      std::string& text = countdown->text;
+      if (text.size() != 1 || text[0] != digit) text.assign(1, digit);
     }
     if (progress) {
       const float full = 2 * aspect * 0.8f;
@@ -149,8 +152,15 @@ HouseAdvertisement::~HouseAdvertisement() {
   // The caller's callback may point into a game that is going away too: it
   // is dropped, not called.
   if (player_) player_->Detach();
-  if (engine::GameObject* root = root_.get()) engine_.scene().Destroy(*root);
+  DestroyObjects();
   if (playing_) uiInput_.Release(engine_);
+}
+
+void HouseAdvertisement::DestroyObjects() {
+  for (engine::ObjectRef* ref : {&root_, &clock_}) {
+    if (engine::GameObject* o = ref->get()) engine_.scene().Destroy(*o);
+    *ref = {};
+  }
 }
 
 bool HouseAdvertisement::IsRewardedVideoAvailable() {
@@ -193,7 +203,9 @@ void HouseAdvertisement::ShowRewardedVideo(std::string_view placementName,
 
   engine::GameObject& r = *root.object;
   const float a = root.aspect;
-  auto& player = r.AddComponent<Player>(*this);
+  engine::GameObject& clock = engine_.scene().CreateObject("HouseVideoClock");
+  clock_ = &clock;
+  auto& player = clock.AddComponent<Player>(*this);
   player_ = &player;
   player.aspect = a;
 
@@ -249,8 +261,7 @@ void HouseAdvertisement::Finish(bool rewarded) {
   playing_ = false;
   if (player_) player_->Detach();
   player_ = nullptr;
-  if (engine::GameObject* root = root_.get()) engine_.scene().Destroy(*root);
-  root_ = {};
+  DestroyObjects();
   uiInput_.Release(engine_);
   if (settings_.mode == AdsSettings::Mode::Delay) {
     nextAvailableAt_ = engine_.time().realTime + settings_.delaySeconds;
@@ -275,11 +286,11 @@ void HouseAdvertisement::Refuse(std::string_view placement, std::string_view rea
 }
 
 void HouseAdvertisement::RecoverLostVideo() {
-  // Someone destroyed the overlay (its camera, say): end the video as
-  // closed, reporting from the frame loop.
+  // Someone destroyed the clock itself: end the video as closed, reporting
+  // from the frame loop.
   if (!playing_ || player_) return;
   playing_ = false;
-  root_ = {};
+  DestroyObjects();
   uiInput_.Release(engine_);
   if (settings_.mode == AdsSettings::Mode::Delay) {
     nextAvailableAt_ = engine_.time().realTime + settings_.delaySeconds;

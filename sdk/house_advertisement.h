@@ -61,13 +61,15 @@ class HouseAdvertisement final : public Advertisement {
   void Refuse(std::string_view placement, std::string_view reason,
               std::function<void(bool)> done);
   void RecoverLostVideo();
+  void DestroyObjects();
 
   engine::Engine& engine_;
   AdsSettings settings_;
   double nextAvailableAt_;  // real seconds since launch (Delay mode)
   bool playing_ = false;
   Player* player_ = nullptr;  // cleared by the player when its object goes
-  engine::ObjectRef root_;
+  engine::ObjectRef root_;   // the overlay under the camera
+  engine::ObjectRef clock_;  // the Player's own object
   std::string placement_;
   std::function<void(bool)> done_;
   overlay::UiInputHold uiInput_;

@@ -31,7 +31,8 @@ std::string_view Trim(std::string_view s) {
 }  // namespace
 
 // Turns presses into an outcome that the next Update hands over, so that
-// onDismissed always runs from the frame loop.
+// onDismissed always runs from the frame loop. It lives on an object of its
+// own, so a form destroyed by someone else still counts as closed.
 class HousePrivacy::Form final : public engine::Component {
  public:
   explicit Form(HousePrivacy& owner) : owner_(&owner) {}
@@ -46,7 +47,11 @@ class HousePrivacy::Form final : public engine::Component {
   void Update() override {
     if (!owner_) return;
     owner_->uiInput_.Hold(engine());
-    if (outcome_ != Outcome::None) owner_->Dismiss(outcome_);
+    if (outcome_ != Outcome::None) {
+      owner_->Dismiss(outcome_);
+    } else if (!owner_->root_) {
+      owner_->Dismiss(Outcome::Close);
+    }
   }
 
  private:
@@ -61,18 +66,23 @@ HousePrivacy::HousePrivacy(engine::Engine& engine, std::filesystem::path choiceF
 
 HousePrivacy::~HousePrivacy() {
   // Waiting callbacks may point into a game that is going away: dropped.
-  if (form_) form_->Detach();
-  if (engine::GameObject* root = root_.get()) {
-    engine_.scene().Destroy(*root);
+  if (form_) {
+    form_->Detach();
     uiInput_.Release(engine_);
+  }
+  DestroyObjects();
+}
+
+void HousePrivacy::DestroyObjects() {
+  for (engine::ObjectRef* ref : {&root_, &clock_}) {
+    if (engine::GameObject* o = ref->get()) engine_.scene().Destroy(*o);
+    *ref = {};
   }
 }
 
 void HousePrivacy::ShowPrivacyForm(std::function<void()> onDismissed) {
   if (onDismissed) waiting_.push_back(std::move(onDismissed));
-  // Already up. (A form destroyed by someone else clears form_, and the
-  // callbacks still waiting are answered by the new one.)
-  if (form_) return;
+  if (form_) return;  // already up
   const overlay::Root root = overlay::MakeRoot(engine_, "PrivacyForm");
   if (!root.object) {
     // Nothing to show it on: it counts as closed at once.
@@ -86,7 +96,9 @@ void HousePrivacy::ShowPrivacyForm(std::function<void()> onDismissed) {
   root_ = root.object;
   engine::GameObject& r = *root.object;
   const float a = root.aspect;
-  auto& form = r.AddComponent<Form>(*this);
+  engine::GameObject& clock = engine_.scene().CreateObject("PrivacyFormClock");
+  clock_ = &clock;
+  auto& form = clock.AddComponent<Form>(*this);
   form_ = &form;
   engine::Ref<Form> self(&form);
   auto choose = [self](Outcome outcome) {
@@ -149,8 +161,7 @@ void HousePrivacy::Dismiss(Outcome outcome) {
   }
   if (form_) form_->Detach();
   form_ = nullptr;
-  if (engine::GameObject* root = root_.get()) engine_.scene().Destroy(*root);
-  root_ = {};
+  DestroyObjects();
   uiInput_.Release(engine_);
   if (auto e = engine_.trace().Event("screen")) e.Str("name", "PrivacyForm").Bool("shown", false);
   // Settled first: a callback may show the form again.

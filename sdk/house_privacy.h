@@ -40,13 +40,15 @@ class HousePrivacy final : public Privacy {
   enum class Outcome { None, Accept, Decline, Close };
 
   void Dismiss(Outcome outcome);
+  void DestroyObjects();
   void Load();
   void Save() const;
 
   engine::Engine& engine_;
   std::filesystem::path file_;
   std::optional<PrivacyChoice> choice_;
-  engine::ObjectRef root_;
+  engine::ObjectRef root_;   // the form under the camera
+  engine::ObjectRef clock_;  // the Form's own object
   Form* form_ = nullptr;  // cleared by the form when its object goes
   std::vector<std::function<void()>> waiting_;
   overlay::UiInputHold uiInput_;

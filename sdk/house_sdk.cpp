@@ -2,8 +2,8 @@
 
 namespace sdk {
 
-HouseSdk::HouseSdk(engine::Engine& engine, HouseSdkSettings settings)
-    : advertisement_(engine, settings.ads), privacy_(engine, std::move(settings.privacyFile)) {
+HouseSdk::HouseSdk(engine::Engine& engine, AdsSettings ads, std::filesystem::path privacyFile)
+    : advertisement_(engine, ads), privacy_(engine, std::move(privacyFile)) {
   PublisherSdk::Install(&advertisement_, &privacy_);
 }
 

@@ -1,8 +1,7 @@
 // The house SDK for an engine: builds the house ads and the privacy form and
 // installs them behind PublisherSdk for as long as it lives.
 //
-//   sdk::HouseSdk sdk(engine, {.ads = *sdk::ParseAdsSetting("always"),
-//                              .privacyFile = dataDir / "privacy"});
+//   sdk::HouseSdk sdk(engine, *sdk::ParseAdsSetting("always"), dataDir / "privacy");
 #pragma once
 
 #include <filesystem>
@@ -13,17 +12,12 @@
 
 namespace sdk {
 
-struct HouseSdkSettings {
-  AdsSettings ads;
-  std::filesystem::path privacyFile;  // empty: the choice is kept in memory
-};
-
 class HouseSdk {
  public:
-  // Declare it after the engine, so it goes first.
-  HouseSdk(engine::Engine& engine, HouseSdkSettings settings = {});
-  HouseSdk(engine::Engine& engine, AdsSettings ads, std::filesystem::path privacyFile = {})
-      : HouseSdk(engine, HouseSdkSettings{ads, std::move(privacyFile)}) {}
+  // Declare it after the engine, so it goes first. An empty privacyFile
+  // keeps the privacy choice in memory.
+  explicit HouseSdk(engine::Engine& engine, AdsSettings ads = {},
+                    std::filesystem::path privacyFile = {});
   // Uninstalls whichever of its members are still the installed ones.
   ~HouseSdk();
   HouseSdk(const HouseSdk&) = delete;

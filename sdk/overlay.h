@@ -48,8 +48,9 @@ void Defer(engine::Engine& engine, std::function<void()> fn);
 // there are any (scripts without spaces break anywhere).
 std::string Wrap(std::string_view text, size_t maxChars);
 
-// The camera's UI input must be on while an overlay is up; Hold switches it
-// on and remembers whether it did, Release switches it back off only then.
+// The camera's UI input must be on while an overlay is up. Hold (called on
+// show and every step) switches it on when the game had it off; Release
+// then switches it back off, so the game's latest wish wins afterwards.
 class UiInputHold {
  public:
   void Hold(engine::Engine& engine);
