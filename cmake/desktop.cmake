@@ -13,7 +13,6 @@ endif()
 add_library(turnroll_desktop_core STATIC
   ${CMAKE_SOURCE_DIR}/backends/desktop/input_state.cpp
   ${CMAKE_SOURCE_DIR}/backends/desktop/desktop_platform.cpp
-  ${CMAKE_SOURCE_DIR}/apps/turnroll/menu_glue.cpp
   ${CMAKE_SOURCE_DIR}/apps/turnroll/frame_stats.cpp)
 target_link_libraries(turnroll_desktop_core PUBLIC turnroll_game)
 
@@ -54,7 +53,7 @@ target_link_libraries(turnroll_desktop PUBLIC turnroll_desktop_core PkgConfig::T
                       PkgConfig::TURNROLL_OPENAL)
 
 file(GLOB turnroll_app_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/apps/turnroll/*.cpp)
-list(FILTER turnroll_app_sources EXCLUDE REGEX "/(menu_glue|frame_stats)\\.cpp$")
+list(FILTER turnroll_app_sources EXCLUDE REGEX "/frame_stats\\.cpp$")
 add_executable(turnroll ${turnroll_app_sources})
 target_link_libraries(turnroll PRIVATE turnroll_sim turnroll_gl turnroll_desktop CLI11::CLI11)
 

@@ -8,29 +8,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include "apps/turnroll-sim/bot.h"
+#include "apps/turnroll-sim/autoplay.h"
 #include "apps/turnroll-sim/dump.h"
 #include "apps/turnroll-sim/session.h"
-#include "engine/storage/file_preference_store.h"
-#include "game/scene/build_settings.h"
+#include "apps/turnroll-sim/progress_folder.h"
 #include "game/play/game_controller.h"
 
 namespace sim {
 
 namespace {
 
-// How a player paces the screens between rounds, in real seconds.
-constexpr double kMenuPause = 1.5;        // on the menu before starting
-constexpr double kScoreScreenPause = 1.5;  // from the fall to the replay button
-
-std::unique_ptr<Bot> MakeBot(const Options& options) {
-  switch (options.bot) {
-    case BotKind::Perfect: return std::make_unique<PerfectBot>();
-    case BotKind::Random: return std::make_unique<RandomBot>(options.seed);
-    case BotKind::None: return nullptr;
-  }
-  return nullptr;
-}
 
 double Rounded(double value) { return std::round(value * 1000.0) / 1000.0; }
 
@@ -73,22 +60,22 @@ RunResult RunSimulation(const Options& options, const Script* script, std::ostre
     if (!scratch.Create()) return {2, "cannot create a temporary folder for the progress store"};
     storeDir = scratch.path();
   }
-  const auto key = engine::ParseStoreKey(game::BuiltInSettings().storeKeyHex);
-  if (!key.key) return {2, "the store key in the build settings is unusable: " + key.error};
   std::vector<std::string> storeLog;
-  auto store = engine::FilePreferenceStore::Open(
-      storeDir, *key.key, [&storeLog](std::string_view line) { storeLog.emplace_back(line); });
+  std::string error;
+  auto progress = OpenProgressFolder(
+      storeDir, [&storeLog](std::string_view line) { storeLog.emplace_back(line); }, &error);
+  if (!progress) return {2, error};
 
   SessionConfig config;
-  config.store = store.get();
-  config.servicesFile = (storeDir / "services.txt").string();
+  config.store = progress->store.get();
+  config.servicesFile = progress->servicesFile();
   config.seed = options.seed;
   config.fps = options.fps;
   config.language = options.language;
   config.platform = options.platform;
   config.tutorialDone = options.tutorialDone;
   config.ads = options.ads;
-  config.privacyFile = (storeDir / "privacy.txt").string();
+  config.privacyFile = progress->privacyFile();
   Session session(config);
   if (session.engine().localization().currentLanguage() != options.language) {
     std::string known;
@@ -103,108 +90,29 @@ RunResult RunSimulation(const Options& options, const Script* script, std::ostre
   engine::Engine& engine = session.engine();
   game::GameController& game = session.controller();
   for (const auto& line : storeLog) engine.Log(line);
-  std::unique_ptr<Bot> bot = MakeBot(options);
-  const bool autoStart = script == nullptr || options.bot != BotKind::None;
-  const double frameSeconds = session.frameSeconds();
-  auto frameEnd = [&](long long frame) { return static_cast<double>(frame + 1) * frameSeconds; };
-
-  Phase phase = Phase::Menu;
-  double phaseSince = 0;
-  int round = 0;
-  int gemsAtStart = 0;
-  size_t nextAction = 0;
-  bool tutorialRound = false;
-  int tutorialStops = 0;
-  bool wasPaused = false;
-
-  auto summarize = [&](const char* end) {
-    nlohmann::ordered_json line = {{"round", round},
-                                   {"points", game.shownPoints()},
-                                   {"gems", game.gemCount - gemsAtStart},
-                                   {"seconds", Rounded(game.timeCounter)},
-                                   {"end", end}};
+  Autoplay::Config play;
+  play.bot = options.bot;
+  play.seed = options.seed;
+  play.rounds = options.rounds;
+  Autoplay player(engine, game, play, script, [&summaries](const RoundSummary& r) {
+    nlohmann::ordered_json line = {{"round", r.round},
+                                   {"points", r.points},
+                                   {"gems", r.gems},
+                                   {"seconds", Rounded(r.seconds)},
+                                   {"end", r.end}};
     summaries << line.dump() << '\n';
-  };
-
+  });
+  const double frameSeconds = session.frameSeconds();
   for (long long frame = 0;; ++frame) {
     const double now = static_cast<double>(frame) * frameSeconds;
     if (now >= options.maxSeconds || engine.quitRequested()) break;
     engine::InputFrame input;
-
-    // An action belongs to the first frame that starts at or after its time.
-    while (script && nextAction < script->actions.size() &&
-           script->actions[nextAction].seconds <= now + 1e-9) {
-      const ScriptAction& action = script->actions[nextAction++];
-      switch (action.kind) {
-        case ActionKind::Start: session.Press(kStartArea); break;
-        case ActionKind::Tap:
-          input.pointerDown = true;
-          input.pointerHeld = true;
-          break;
-        case ActionKind::Back: input.backDown = true; break;
-        case ActionKind::Pause: engine.Pause(true); break;
-        case ActionKind::Resume: engine.Pause(false); break;
-        case ActionKind::FocusLost: engine.Focus(false); break;
-        case ActionKind::FocusGained: engine.Focus(true); break;
-        case ActionKind::Press:
-          if (!engine.touchControls().Find(action.argument)) {
-            return {2, "line " + std::to_string(action.line) + ": no touch control named \"" +
-                           action.argument + "\""};
-          }
-          session.Press(action.argument);
-          break;
-      }
-    }
-
-    if (phase == Phase::Menu && autoStart && round < options.rounds && game.gameOver &&
-        now - phaseSince >= kMenuPause) {
-      session.Press(kStartArea);
-    }
-    if (phase == Phase::ScoreScreen && now - phaseSince >= kScoreScreenPause) {
-      // Done once the rounds are played and the script has nothing left.
-      const bool scriptDone = !script || nextAction >= script->actions.size();
-      if (round >= options.rounds && scriptDone) break;
-      if (session.Press(kReplayButton) || !autoStart) {
-        phase = Phase::Menu;
-        phaseSince = now;
-      }
-    }
-    if (bot && !game.gameOver) {
-      if (tutorialRound) {
-        // As a player would: tap at each stop, end the tutorial after five.
-        if (game.paused) {
-          input.pointerDown = true;
-        } else if (tutorialStops >= kTutorialStops && game.canJump) {
-          session.Press(kTutorialEndButton);
-        }
-      } else if (bot->WantsTap(engine, game)) {
-        input.pointerDown = true;
-      }
-      input.pointerHeld = input.pointerDown;
-    }
-
+    if (auto error = player.BeforeFrame(now, input)) return {2, *error};
+    if (player.finished()) break;
     session.Frame(input);
-
-    if (game.paused && !wasPaused) ++tutorialStops;
-    wasPaused = game.paused;
-    if (phase != Phase::Rolling && !game.gameOver) {
-      phase = Phase::Rolling;
-      tutorialRound = game.showTutorial == 1;
-      tutorialStops = 0;
-      if (!tutorialRound) ++round;
-      gemsAtStart = game.gemCount;
-    } else if (phase == Phase::Rolling && game.gameOver) {
-      if (tutorialRound) {
-        phase = Phase::Menu;  // the tutorial's end prepared the next round
-        tutorialRound = false;
-      } else {
-        summarize(session.lastFallWithAnim() ? "rolledOff" : "missed");
-        phase = Phase::ScoreScreen;
-      }
-      phaseSince = frameEnd(frame);
-    }
+    player.AfterFrame(static_cast<double>(frame + 1) * frameSeconds, session.lastFallWithAnim());
   }
-  if (phase == Phase::Rolling && !tutorialRound) summarize("running");
+  player.Stop();
   summaries.flush();
 
   if (!options.dumpPath.empty()) {

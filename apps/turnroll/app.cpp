@@ -14,10 +14,10 @@
 #define STB_IMAGE_WRITE_STATIC
 #include <stb/stb_image_write.h>
 
-#include "apps/turnroll-sim/bot.h"
+#include "apps/turnroll-sim/autoplay.h"
+#include "apps/turnroll-sim/progress_folder.h"
 #include "apps/turnroll-sim/script.h"
 #include "apps/turnroll/frame_stats.h"
-#include "apps/turnroll/menu_glue.h"
 #include "backends/desktop/desktop_platform.h"
 #include "backends/desktop/openal_audio.h"
 #include "backends/desktop/window.h"
@@ -26,6 +26,7 @@
 #include "engine/engine.h"
 #include "game/play/game_controller.h"
 #include "game/scene/game_scene.h"
+#include "sdk/house_sdk.h"
 
 namespace turnroll {
 
@@ -123,10 +124,36 @@ int RunGame(const Options& options) {
   window.FramebufferSize(fbWidth, fbHeight);
   platform.SetScreenSize(fbWidth, fbHeight);
 
+  // Progress: --store DIR or the user's data folder; without either the game
+  // still runs, with progress kept in memory.
+  const fs::path storeDir = options.storeDir.empty() ? sim::DefaultProgressFolder() : fs::path(options.storeDir);
+  std::unique_ptr<sim::ProgressFolder> progress;
+  if (!storeDir.empty()) {
+    progress = sim::OpenProgressFolder(storeDir, [&](std::string_view line) { platform.Log(line); }, &error);
+    if (!progress) platform.Log(error);
+  } else {
+    platform.Log("no folder for the saved progress (set HOME or use --store); progress is not kept");
+  }
+
   game::SceneAssets sceneAssets;  // before the engine: the pool refers to them
   engine::Engine engine(platform, options.seed ? options.seed : ClockSeed());
   engine.SetAudioDevice(&audio);
+  if (progress) {
+    engine.SetPreferences(progress->store.get());
+    engine.services().UseFile(progress->servicesFile());
+  }
   game::GameController& game = game::BuildGameScene(engine, sceneAssets);
+  sdk::HouseSdk houseSdk(engine, options.ads, progress ? fs::path(progress->privacyFile()) : fs::path());
+  const char* locale = std::getenv("LC_ALL");
+  if (!locale || !*locale) locale = std::getenv("LC_MESSAGES");
+  if (!locale || !*locale) locale = std::getenv("LANG");
+  const std::string language = !options.language.empty()
+                                   ? options.language
+                                   : engine::Localization::LanguageForLocale(locale ? locale : "");
+  if (!engine.localization().SetLanguage(language)) {
+    std::fprintf(stderr, "turnroll: unknown language '%s'\n", language.c_str());
+    return 2;
+  }
 
   bool iconified = false;
   window.SetEvents({[&](bool focused) { engine.Focus(focused); },
@@ -135,14 +162,14 @@ int RunGame(const Options& options) {
                       engine.Pause(minimised);
                     }});
 
-  MenuGlue menu;
   FrameStats stats;
-  std::unique_ptr<sim::Bot> bot;
-  if (options.perfectBot) bot = std::make_unique<sim::PerfectBot>();
-  size_t nextAction = 0;
+  sim::Autoplay::Config play;
+  play.bot = options.perfectBot ? sim::BotKind::Perfect : sim::BotKind::None;
+  play.rounds = 1 << 30;  // round after round until the window closes
+  // Without a bot or a script the player plays; autoplay only follows.
+  std::optional<sim::Autoplay> autoplay;
+  if (options.perfectBot || script) autoplay.emplace(engine, game, play, script ? &*script : nullptr);
   bool releaseScriptedTap = false;
-  double menuSince = 0;
-  double botOverAt = -1;  // when the bot's round ended; -1 while one rolls or none has
 
   const double launch = backends::desktop::Window::Now();
   double lastStart = launch;
@@ -164,27 +191,6 @@ int RunGame(const Options& options) {
       releaseScriptedTap = false;
     }
     window.PollEvents();
-    while (script && nextAction < script->actions.size() && script->actions[nextAction].seconds <= now) {
-      const sim::ScriptAction& action = script->actions[nextAction++];
-      switch (action.kind) {
-        case sim::ActionKind::Start:
-          if (MenuGlue::CanStart(game)) game.StartRolling();
-          break;
-        case sim::ActionKind::Tap:
-          window.input().PointerPressed();
-          releaseScriptedTap = true;
-          break;
-        case sim::ActionKind::Back: window.input().BackPressed(); break;
-        case sim::ActionKind::Pause: engine.Pause(true); break;
-        case sim::ActionKind::Resume: engine.Pause(false); break;
-        case sim::ActionKind::FocusLost: engine.Focus(false); break;
-        case sim::ActionKind::FocusGained: engine.Focus(true); break;
-        case sim::ActionKind::Press:
-          platform.Log("script line " + std::to_string(action.line) + ": no touch control named \"" +
-                       action.argument + "\" yet; ignored");
-          break;
-      }
-    }
     if (options.seconds > 0 && now >= options.seconds) break;
 
     window.FramebufferSize(fbWidth, fbHeight);
@@ -196,24 +202,23 @@ int RunGame(const Options& options) {
     }
 
     engine::InputFrame input = window.input().TakeFrame();
-    if (bot) {
-      // The bot plays round after round, pausing on the menus like a player.
-      if (game.gameOver && botOverAt >= 0 && now - botOverAt >= 1.5) {
-        game.ResetGame();
-        botOverAt = -1;
-        menuSince = now;
+    if (autoplay) {
+      engine::InputFrame scripted;
+      if (auto problem = autoplay->BeforeFrame(now, scripted)) {
+        std::fprintf(stderr, "turnroll: %s\n", problem->c_str());
+        exitCode = 2;
+        break;
       }
-      if (botOverAt < 0 && MenuGlue::CanStart(game) && now - menuSince >= 1.0) game.StartRolling();
-      if (!game.gameOver && bot->WantsTap(engine, game)) {
-        input.pointerDown = true;
-        input.pointerHeld = true;
+      // A scripted tap is a press in one frame and its release in the next.
+      if (scripted.pointerDown) {
+        window.input().PointerPressed();
+        releaseScriptedTap = true;
+        input.pointerDown = input.pointerHeld = true;
       }
+      input.backDown = input.backDown || scripted.backDown;
     }
-    menu.BeforeFrame(game, input, now);
-    const bool wasOver = game.gameOver;
     engine.Frame(static_cast<float>(dt), input);
-    menu.AfterFrame(game, now);
-    if (bot && game.gameOver && !wasOver) botOverAt = now;
+    if (autoplay) autoplay->AfterFrame(now + dt, false);
 
     renderer.Render(engine.scene(), engine.mainCamera(), fbWidth, fbHeight);
     if (const std::string* toast = platform.toast()) {

@@ -1,5 +1,7 @@
 #include "apps/turnroll/options.h"
 
+#include "sdk/house_advertisement.h"
+
 #include <CLI/CLI.hpp>
 
 namespace turnroll {
@@ -13,7 +15,11 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
   app.add_option("--script", o.scriptPath, "scripted input, in turnroll-sim's format")
       ->check(CLI::ExistingFile);
   app.add_flag("--stats", o.stats, "print frame-time p50/p99 and dropped frames at exit");
-  app.add_option("--store", o.storeDir, "folder of the saved progress (not used yet)");
+  app.add_option("--store", o.storeDir,
+                 "folder of the saved progress (default: $XDG_DATA_HOME/turnroll or ~/.local/share/turnroll)");
+  app.add_option("--language", o.language, "language of the texts, e.g. German (default: from the locale)");
+  std::string ads;
+  app.add_option("--ads", ads, "house videos: always, never or DELAY seconds (default 8)");
   std::string bot = "none";
   app.add_option("--bot", bot, "who taps: none (you) or perfect")
       ->check(CLI::IsMember({"none", "perfect"}));
@@ -29,6 +35,12 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
     return {std::nullopt, 2, std::string("turnroll: ") + e.what()};
   }
   o.perfectBot = bot == "perfect";
+  if (!ads.empty()) {
+    std::string error;
+    auto parsed = sdk::ParseAdsSetting(ads, &error);
+    if (!parsed) return {std::nullopt, 2, "turnroll: --ads: " + error};
+    o.ads = *parsed;
+  }
   return {o, 0, {}};
 }
 

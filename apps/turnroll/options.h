@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "sdk/house_advertisement.h"
+
 namespace turnroll {
 
 struct Options {
@@ -17,6 +19,8 @@ struct Options {
   double seconds = 0;          // --seconds S: quit after S seconds (0: never)
   uint64_t seed = 0;           // --seed N (0: from the clock)
   int width = 540, height = 960;
+  std::string language;        // --language NAME; empty: from the locale
+  sdk::AdsSettings ads;        // --ads always|never|DELAY
 };
 
 struct ParseResult {

@@ -4,6 +4,7 @@
 #include "game/common/scene_contract.h"
 #include "game/play/player.h"
 #include "game/play/spinners.h"
+#include "game/scene/track_geometry.h"
 #include "game/screens/screen_events.h"
 #include "game/services/ad_script.h"
 #include "game/settings/sound_controller.h"
@@ -18,7 +19,7 @@ std::string GameController::twitterPage;
 namespace {
 constexpr float kMenuTimeScale = 0.9f;
 constexpr float kFallDepth = 17.0f;
-constexpr Vector3 kCameraPlayRotation{12.75f, 0, 0};
+constexpr Vector3 kCameraPlayRotation = geometry::kCameraRotation;
 constexpr Vector3 kCameraFallRotation{26, 0, 0};
 constexpr Vector3 kBallRestPosition{0, -2.1f, -2.21f};
 constexpr float kBackWindowSeconds = 2.0f;

@@ -85,6 +85,8 @@ class GameController : public engine::Component {
   // ---- Main menu --------------------------------------------------------------
   ObjectRef mainMenuScreen;
   std::vector<Ref<engine::SpriteRenderer>> mainMenuSprites;
+  // Captions on the menu's buttons; they fade with the sprites.
+  std::vector<Ref<engine::TextMesh>> menuCaptions;
   Ref<engine::TextMesh> titleText, tapToPlayText, roundsPlayedText, highscoreMenuText;
   bool loopTapText = false;
   ObjectRef gemCountGO;

@@ -220,11 +220,11 @@ GameController& BuildGameScene(engine::Engine& engine, SceneAssets& assets) {
   BuildTrackZone(scene, "FloorRemover", g::kRemoverDepth, 1).AddComponent<FloorRemover>();
 
   // The score shown during a round, hidden until a round rolls.
-  GameObject& scoreObject = Child(scene, cameraObject, "ScoreText", {0, 3.6f, 9});
+  GameObject& scoreObject = Child(scene, cameraObject, "ScoreText", {0, 1.2f, 3});
   scoreObject.SetTag(tags::kTextLabel);
   auto& scoreText = scoreObject.AddComponent<engine::TextMesh>();
   scoreText.text = "0";
-  scoreText.characterSize = 1.2f;
+  scoreText.characterSize = 0.32f;
   scoreObject.SetActive(false);
 
   // The start area of the main menu: the whole screen.

@@ -83,28 +83,35 @@ void BuildMainMenu(Scene& scene, engine::Localization& words, GameController& gc
   gc.highscoreMenuText = &Text(scene, menu, "BestScore", {0, 0.68f, 0}, 0.065f,
                                words.Get("BEST SCORE") + ": 0", Transparent(p::kTextDim));
   gc.tapToPlayText =
-      &Text(scene, menu, "TapToPlay", {0, -0.25f, 0}, 0.11f, words.Get("TAP TO PLAY"), Transparent(p::kText));
+      &Text(scene, menu, "TapToPlay", {0, 0.36f, 0}, 0.11f, words.Get("TAP TO PLAY"), Transparent(p::kText));
 
   struct MenuButton {
     const char* name;
     const char* image;
+    const char* term;  // the caption under the button
     Vector3 at;
     float size;
     Color color;
   };
   const MenuButton buttons[] = {
-      {"LeaderboardButton", "icon_leaderboard", {-0.60f, -1.35f, 0}, 0.26f, p::kPanel},
-      {"AchievementsButton", "icon_achievements", {-0.20f, -1.35f, 0}, 0.26f, p::kPanel},
-      {"RateButton", "icon_rate", {0.20f, -1.35f, 0}, 0.26f, p::kPanel},
-      {"SettingsButton", "icon_settings", {0.60f, -1.35f, 0}, 0.26f, p::kPanel},
-      {"TitleUnderline", "bar", {0, 0.90f, 0}, 0, p::kAccent},
-      {"ShopButton", "icon_shop", {0, -0.95f, 0}, 0.34f, p::kAccent},
+      {"LeaderboardButton", "icon_leaderboard", "LEADERBOARD", {-0.60f, -1.30f, 0}, 0.24f, p::kPanel},
+      {"AchievementsButton", "icon_achievements", "ACHIEVEMENTS", {-0.20f, -1.30f, 0}, 0.24f, p::kPanel},
+      {"RateButton", "icon_rate", "RATE", {0.20f, -1.30f, 0}, 0.24f, p::kPanel},
+      {"SettingsButton", "icon_settings", "SETTINGS", {0.60f, -1.30f, 0}, 0.24f, p::kPanel},
+      {"TitleUnderline", "bar", nullptr, {0, 0.90f, 0}, 0, p::kAccent},
+      {"ShopButton", "icon_shop", "SHOP", {0, -0.92f, 0}, 0.32f, p::kAccent},
   };
   for (const MenuButton& b : buttons) {
     const bool decoration = b.size == 0;
     const Vector3 size = decoration ? Vector3{1.1f, 0.02f, 0} : Vector3{b.size, b.size, 0};
     auto& sprite = Sprite(scene, menu, b.name, b.at, size, b.image, Transparent(b.color));
     if (!decoration) Button(sprite.gameObject(), size, b.name, ButtonSound(gc));
+    if (b.term) {
+      // The caption sits on the button, so it fades and pulses with it.
+      auto& caption = Text(scene, sprite.gameObject(), "Caption", {0, 0, -0.01f}, 0.03f,
+                           words.Get(b.term), Transparent(p::kText));
+      gc.menuCaptions.push_back(&caption);
+    }
     gc.mainMenuSprites.push_back(&sprite);
   }
   gc.mainMenuSprites[5]->transform().SetLocalScale({0.9f, 0.9f, 1});

@@ -43,7 +43,9 @@ inline constexpr float kBuilderDepth = -3.2f + kStartFloorEnd + kBlockGap / 2;
 inline constexpr float kBuilderThickness = 0.1f;
 inline constexpr float kRemoverDepth = -20.5f;  // behind the camera
 
-inline constexpr engine::Vector3 kCameraPosition{0, 0.6f, -9.5f};
+// High enough that, at the fixed tilt, the ball sits in the lower third and
+// the tube recedes to the upper third.
+inline constexpr engine::Vector3 kCameraPosition{0, 1.4f, -9.5f};
 // The reset tweens the camera back to this tilt, so the scene starts there.
 inline constexpr engine::Vector3 kCameraRotation{12.75f, 0, 0};
 inline constexpr float kCameraFieldOfView = 60.0f;

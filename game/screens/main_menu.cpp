@@ -44,6 +44,9 @@ Sequence GameController::ShowMainMenu() {
     if (sprite && sprite->gameObject().activeInHierarchy()) FadeSprite(*sprite, 1, kFadeSeconds);
   }
   if (facebookBtn && facebookBtnSprite) FadeSprite(*facebookBtnSprite, 1, kFadeSeconds);
+  for (auto& caption : menuCaptions) {
+    if (caption && caption->gameObject().activeInHierarchy()) FadeText(*caption, 1, kFadeSeconds);
+  }
   for (auto* text : {titleText.get(), roundsPlayedText.get(), highscoreMenuText.get()}) {
     if (text) FadeText(*text, 1, kFadeSeconds);
   }
@@ -65,6 +68,9 @@ void GameController::HideMainMenu() {
     if (sprite && sprite->gameObject().activeInHierarchy()) FadeSprite(*sprite, 0, kFadeSeconds);
   }
   if (facebookBtn && facebookBtnSprite) FadeSprite(*facebookBtnSprite, 0, kFadeSeconds);
+  for (auto& caption : menuCaptions) {
+    if (caption && caption->gameObject().activeInHierarchy()) FadeText(*caption, 0, kFadeSeconds);
+  }
   for (auto* text : {titleText.get(), tapToPlayText.get(), roundsPlayedText.get()}) {
     if (text) FadeText(*text, 0, kFadeSeconds);
   }

@@ -1,5 +1,5 @@
-// The desktop's pure parts: input mapping, the platform, frame pacing and
-// the temporary menu glue.
+// The desktop's pure parts: input mapping, the platform, frame pacing, and
+// a click reaching the menu's touch controls.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,7 +7,6 @@
 
 #include "apps/turnroll-sim/session.h"
 #include "apps/turnroll/frame_stats.h"
-#include "apps/turnroll/menu_glue.h"
 #include "backends/desktop/desktop_platform.h"
 #include "backends/desktop/input_state.h"
 #include "game/play/game_controller.h"
@@ -97,58 +96,37 @@ TEST(FrameStats, PercentilesAndDroppedFrames) {
   EXPECT_EQ(stats.dropped(), 2);
 }
 
-class MenuGlueTest : public ::testing::Test {
- protected:
-  void Frame(engine::InputFrame input = {}) {
-    glue.BeforeFrame(game(), input, now);
-    session.Frame(input);
-    glue.AfterFrame(game(), now);
-    now += 1.0 / 60;
+// A click through the desktop's input mapping reaches the start area and the
+// replay button, as a player's would.
+TEST(DesktopInput, AClickStartsTheRoundAndTheReplayButtonResets) {
+  sim::SessionConfig config;
+  config.tutorialDone = true;
+  config.screenWidth = 540;
+  config.screenHeight = 960;
+  sim::Session session(config);
+  InputState input;
+  auto click = [&](double x, double y) {
+    input.PointerMoved(x, y, 540, 960, 540, 960);
+    input.PointerPressed();
+    session.Frame(input.TakeFrame());
+    input.PointerReleased();
+    session.Frame(input.TakeFrame());
+  };
+  session.Run(1.5);
+  click(270, 300);  // on the track, away from every menu button
+  ASSERT_FALSE(session.controller().gameOver);
+  while (!session.controller().gameOver) session.Frame();
+  session.Run(1.5);
+  // The replay button lies a little below the middle of the screen.
+  engine::TouchControl* replay = session.engine().touchControls().Find("ReplayButton");
+  ASSERT_NE(replay, nullptr);
+  bool hit = false;
+  for (int y = 480; y < 700 && !hit; y += 10) {
+    hit = session.engine().touchControls().HitTest(session.engine(), {270, 960.0f - y, 0}) == replay;
+    if (hit) click(270, y);
   }
-  void Tap() {
-    engine::InputFrame press;
-    press.pointerDown = press.pointerHeld = true;
-    Frame(press);
-    engine::InputFrame release;
-    release.pointerUp = true;
-    Frame(release);
-  }
-  void RunFrames(double seconds) {
-    for (double t = 0; t < seconds; t += 1.0 / 60) Frame();
-  }
-  game::GameController& game() { return session.controller(); }
-
-  MenuGlueTest() {
-    session.SetTraceListener([this](std::string_view line) {
-      if (line.find("\"MainMenu\",\"shown\":true") != std::string_view::npos) ++menusShown;
-    });
-  }
-  sim::Session session{7};
-  turnroll::MenuGlue glue;
-  int menusShown = 0;
-  double now = 0;
-};
-
-TEST_F(MenuGlueTest, TapStartsTheRoundAndReplaysOnlyAfterASecond) {
-  RunFrames(1.5);
-  game().showTutorial = 0;  // the tutorial would hold the round
-  ASSERT_TRUE(turnroll::MenuGlue::CanStart(game()));
-  Tap();
-  ASSERT_FALSE(game().gameOver);
-  // No taps: the ball rolls off its block.
-  for (int i = 0; i < 60 * 10 && !game().gameOver; ++i) Frame();
-  ASSERT_TRUE(game().gameOver);
-  const int rounds = game().roundsPlayed;
-  Tap();  // too soon after the fall: nothing
-  RunFrames(0.2);
-  EXPECT_TRUE(game().gameOver);
-  RunFrames(1.0);
-  const int menusBefore = menusShown;
-  engine::InputFrame press;
-  press.pointerDown = press.pointerHeld = true;
-  Frame(press);  // back to the menu
-  for (int i = 0; i < 60 * 3 && menusShown == menusBefore; ++i) Frame();
-  EXPECT_GT(menusShown, menusBefore);
+  ASSERT_TRUE(hit);
+  EXPECT_TRUE(session.controller().startGameCollider->activeSelf());
 }
 
 }  // namespace

@@ -1,0 +1,75 @@
+// Plays the game as a player would, frame by frame: scripted input, a bot's
+// taps, the tutorial (a tap at each stop, the end button after five), the
+// start area on the menu and the replay button on the score screen. The
+// simulator and the desktop game's --bot/--script share it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "apps/turnroll-sim/bot.h"
+#include "apps/turnroll-sim/options.h"
+#include "apps/turnroll-sim/script.h"
+#include "engine/engine.h"
+
+namespace game {
+class GameController;
+}
+
+namespace sim {
+
+struct RoundSummary {
+  int round = 0;
+  int points = 0;
+  int gems = 0;
+  double seconds = 0;
+  std::string end;  // missed, rolledOff or running
+};
+
+class Autoplay {
+ public:
+  struct Config {
+    BotKind bot = BotKind::None;
+    uint64_t seed = 1;
+    int rounds = 1;
+  };
+  Autoplay(engine::Engine& engine, game::GameController& game, const Config& config,
+           const Script* script, std::function<void(const RoundSummary&)> onRound = {});
+
+  // Before a frame that starts at `now` (real seconds since launch): fills
+  // in the frame's input. An error (a press of an unknown control) ends the
+  // run with its message.
+  std::optional<std::string> BeforeFrame(double now, engine::InputFrame& input);
+  // After the frame; `fellWithAnim` tells how the last fall was eased.
+  void AfterFrame(double frameEnd, bool fellWithAnim);
+  // The rounds are played, their score screens seen, the script is done.
+  bool finished() const { return finished_; }
+  // Reports a round still rolling.
+  void Stop();
+
+ private:
+  enum class Phase { Menu, Rolling, ScoreScreen };
+  bool Press(std::string_view objectName);
+  void Report(const char* end);
+
+  engine::Engine& engine_;
+  game::GameController& game_;
+  Config config_;
+  const Script* script_;
+  std::function<void(const RoundSummary&)> onRound_;
+  std::unique_ptr<Bot> bot_;
+  bool autoStart_;
+  Phase phase_ = Phase::Menu;
+  double phaseSince_ = 0;
+  int round_ = 0;
+  int gemsAtStart_ = 0;
+  size_t nextAction_ = 0;
+  bool tutorialRound_ = false;
+  int tutorialStops_ = 0;
+  bool wasPaused_ = false;
+  bool finished_ = false;
+};
+
+}  // namespace sim

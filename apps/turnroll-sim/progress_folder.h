@@ -1,0 +1,33 @@
+// Where the player's progress lives and how it is opened: the encrypted
+// store with the build's key, the game services' records and the privacy
+// choice, all in one folder.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/storage/file_preference_store.h"
+
+namespace sim {
+
+// $XDG_DATA_HOME/turnroll, else ~/.local/share/turnroll; empty when neither
+// is known.
+std::filesystem::path DefaultProgressFolder();
+
+struct ProgressFolder {
+  std::filesystem::path directory;
+  std::unique_ptr<engine::FilePreferenceStore> store;
+  std::string servicesFile() const { return (directory / "services.txt").string(); }
+  std::string privacyFile() const { return (directory / "privacy.txt").string(); }
+};
+
+// Null with the reason in `error` when the build's key is unusable; a folder
+// that cannot be written still gives a (memory-only) store.
+std::unique_ptr<ProgressFolder> OpenProgressFolder(
+    const std::filesystem::path& directory, std::function<void(std::string_view)> log,
+    std::string* error);
+
+}  // namespace sim
