@@ -29,8 +29,15 @@ namespace {
 
 // Plays frames with the perfect bot; restarts the round if it ever ends so
 // the measured frames are all rolling ones.
+sim::SessionConfig ReturningPlayer() {
+  sim::SessionConfig config;
+  config.seed = 7;
+  config.tutorialDone = true;
+  return config;
+}
+
 struct RollingRound {
-  sim::Session session{7};
+  sim::Session session{ReturningPlayer()};
   sim::PerfectBot bot;
 
   RollingRound() {
