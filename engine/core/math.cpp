@@ -80,9 +80,14 @@ Quaternion Slerp(Quaternion a, Quaternion b, float t) {
 
 Matrix4 Matrix4::TRS(Vector3 t, const Quaternion& q, Vector3 s) {
   Matrix4 r;
-  const Vector3 cx = q * Vector3{1, 0, 0} * s.x;
-  const Vector3 cy = q * Vector3{0, 1, 0} * s.y;
-  const Vector3 cz = q * Vector3{0, 0, 1} * s.z;
+  // The rotated basis vectors, written out (this runs for every collider and
+  // every level of every hierarchy each step).
+  const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+  const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+  const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+  const Vector3 cx = Vector3{1 - 2 * (yy + zz), 2 * (xy + wz), 2 * (xz - wy)} * s.x;
+  const Vector3 cy = Vector3{2 * (xy - wz), 1 - 2 * (xx + zz), 2 * (yz + wx)} * s.y;
+  const Vector3 cz = Vector3{2 * (xz + wy), 2 * (yz - wx), 1 - 2 * (xx + yy)} * s.z;
   r.m[0][0] = cx.x; r.m[0][1] = cx.y; r.m[0][2] = cx.z; r.m[0][3] = 0;
   r.m[1][0] = cy.x; r.m[1][1] = cy.y; r.m[1][2] = cy.z; r.m[1][3] = 0;
   r.m[2][0] = cz.x; r.m[2][1] = cz.y; r.m[2][2] = cz.z; r.m[2][3] = 0;

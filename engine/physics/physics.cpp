@@ -10,16 +10,20 @@ namespace engine {
 void Collider::Awake() { engine().physics().Register(*this); }
 
 OrientedBox WorldBox(const BoxCollider& box) {
-  const Transform& t = box.transform();
-  const Quaternion r = t.rotation();
-  const Vector3 s = t.lossyScale();
+  // One walk up the hierarchy: the world matrix's columns are the box's axes
+  // scaled by the object's world scale.
+  const Matrix4 m = box.transform().localToWorld();
   OrientedBox out;
-  out.center = t.TransformPoint(box.center);
-  out.axis[0] = r * Vector3{1, 0, 0};
-  out.axis[1] = r * Vector3{0, 1, 0};
-  out.axis[2] = r * Vector3{0, 0, 1};
-  out.half = {std::fabs(box.size.x * s.x) / 2, std::fabs(box.size.y * s.y) / 2,
-              std::fabs(box.size.z * s.z) / 2};
+  out.center = m.TransformPoint(box.center);
+  const float size[3] = {box.size.x, box.size.y, box.size.z};
+  float half[3];
+  for (int i = 0; i < 3; ++i) {
+    const Vector3 column = m.Column(i);
+    const float length = column.Length();
+    out.axis[i] = length > 0 ? column / length : Vector3{};
+    half[i] = std::fabs(size[i] * length) / 2;
+  }
+  out.half = {half[0], half[1], half[2]};
   return out;
 }
 

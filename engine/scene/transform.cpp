@@ -66,7 +66,15 @@ void Transform::DetachFromParent() {
 
 void Transform::Translate(Vector3 offset, Space space) {
   const Vector3 worldOffset = space == Space::Self ? rotation() * offset : offset;
-  SetPosition(position() + worldOffset);
+  if (!parent_) {
+    localPosition_ += worldOffset;
+    return;
+  }
+  // Into the parent's frame: undo its rotation, then its scale.
+  const Vector3 local = parent_->rotation().Inverse() * worldOffset;
+  const Vector3 s = parent_->lossyScale();
+  localPosition_ += Vector3{s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0,
+                            s.z != 0 ? local.z / s.z : 0};
 }
 
 void Transform::Rotate(Vector3 eulerDegrees, Space space) {
