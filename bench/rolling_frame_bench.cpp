@@ -6,9 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "apps/turnroll-sim/bot.h"
-#include "apps/turnroll-sim/session.h"
-#include "game/play/game_controller.h"
+#include "apps/turnroll-sim/rolling_round.h"
 
 namespace {
 std::atomic<long long> gAllocations{0};
@@ -29,37 +27,9 @@ namespace {
 
 // Plays frames with the perfect bot; restarts the round if it ever ends so
 // the measured frames are all rolling ones.
-sim::SessionConfig ReturningPlayer() {
-  sim::SessionConfig config;
-  config.seed = 7;
-  config.tutorialDone = true;
-  return config;
-}
-
-struct RollingRound {
-  sim::Session session{ReturningPlayer()};
-  sim::PerfectBot bot;
-
-  RollingRound() {
-    session.Run(1.5);
-    session.controller().StartRolling();
-    for (int i = 0; i < 60 * 60; ++i) Step();
-  }
-  void Step() {
-    game::GameController& game = session.controller();
-    if (game.gameOver) {
-      game.ResetGame();
-      session.Run(1.5);
-      game.StartRolling();
-    }
-    engine::InputFrame input;
-    input.pointerDown = bot.WantsTap(session.engine(), game);
-    session.Frame(input);
-  }
-};
-
 void BM_RollingFrame(benchmark::State& state) {
-  RollingRound round;
+  sim::RollingRound round;
+  for (int i = 0; i < 60 * 60; ++i) round.Step();  // a minute in: steady state
   long long frames = 0;
   const long long before = gAllocations.load();
   for (auto _ : state) {
@@ -69,7 +39,7 @@ void BM_RollingFrame(benchmark::State& state) {
   const long long allocations = gAllocations.load() - before;
   state.counters["allocs_per_frame"] =
       benchmark::Counter(frames ? static_cast<double>(allocations) / frames : 0);
-  state.counters["points"] = round.session.controller().shownPoints();
+  state.counters["points"] = round.session().controller().shownPoints();
 }
 BENCHMARK(BM_RollingFrame)->Unit(benchmark::kMicrosecond);
 

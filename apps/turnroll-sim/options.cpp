@@ -1,4 +1,5 @@
 #include "apps/turnroll-sim/options.h"
+#include "apps/turnroll-sim/quote.h"
 
 #include <CLI/CLI.hpp>
 
@@ -18,18 +19,6 @@ namespace {
 
 constexpr std::string_view kProgram = "turnroll-sim";
 
-// Values are echoed in errors; keep a hostile argument from flooding the line.
-std::string Quote(std::string_view text) {
-  constexpr size_t kMax = 40;
-  std::string out = "'";
-  for (size_t i = 0; i < text.size() && i < kMax; ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    out += (c < 0x20 || c == 0x7f) ? '?' : static_cast<char>(c);
-  }
-  if (text.size() > kMax) out += "...";
-  out += "'";
-  return out;
-}
 
 // Numbers are converted here rather than by CLI11 so that "010" is ten, not
 // octal eight, "-1" is not wrapped into a huge seed, and errors read alike.

@@ -1,4 +1,5 @@
 #include "apps/turnroll-sim/script.h"
+#include "apps/turnroll-sim/quote.h"
 
 #include <algorithm>
 #include <cctype>
@@ -26,19 +27,6 @@ constexpr ActionWord kActionWords[] = {
     {"focus-gained", ActionKind::FocusGained}, {"press", ActionKind::Press},
 };
 
-// Offending text is echoed; a binary or one-line megabyte file must not
-// turn the error into garbage.
-std::string Quote(std::string_view text) {
-  constexpr size_t kMax = 40;
-  std::string out = "'";
-  for (size_t i = 0; i < text.size() && i < kMax; ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    out += (c < 0x20 || c == 0x7f) ? '?' : static_cast<char>(c);
-  }
-  if (text.size() > kMax) out += "...";
-  out += "'";
-  return out;
-}
 
 ScriptResult Fail(std::string error) {
   ScriptResult result;

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "apps/turnroll-sim/bot.h"
+#include "apps/turnroll-sim/rolling_round.h"
 #include "apps/turnroll-sim/session.h"
 #include "backends/desktop/window.h"
 #include "backends/gl/renderer.h"
@@ -34,22 +34,12 @@ int main(int argc, char** argv) {
   int width = 0, height = 0;
   window.FramebufferSize(width, height);
 
-  sim::Session session(7, 60, width, height);
-  sim::PerfectBot bot;
-  session.Run(1.5);
-  session.controller().StartRolling();
+  sim::RollingRound round;
+  sim::Session& session = round.session();
   std::vector<double> ms;
   ms.reserve(static_cast<size_t>(frames));
   for (int i = 0; i < 120 + frames; ++i) {
-    game::GameController& game = session.controller();
-    if (game.gameOver) {
-      game.ResetGame();
-      session.Run(1.5);
-      game.StartRolling();
-    }
-    engine::InputFrame input;
-    input.pointerDown = bot.WantsTap(session.engine(), game);
-    session.Frame(input);
+    round.Step();
     const auto start = std::chrono::steady_clock::now();
     renderer.Render(session.engine().scene(), session.engine().mainCamera(), width, height);
     glFinish();
