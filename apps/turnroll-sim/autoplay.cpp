@@ -74,8 +74,9 @@ std::optional<std::string> Autoplay::BeforeFrame(double now, engine::InputFrame&
       finished_ = true;
       return std::nullopt;
     }
-    // The replay button answers one frame after the screen shows.
-    if (Press(kReplayButton) || !autoStart_) {
+    // The replay button answers one frame after the screen shows; a script
+    // without a bot presses it itself.
+    if (!autoStart_ || Press(kReplayButton)) {
       phase_ = Phase::Menu;
       phaseSince_ = now;
     }

@@ -5,6 +5,7 @@
 #include "game/scene/game_scene.h"
 #include "game/scene/track_geometry.h"
 #include "game/scene/ui_palette.h"
+#include "game/screens/alpha_follower.h"
 #include "game/screens/anchor_to_position.h"
 #include "game/screens/tutorial.h"
 #include "game/services/ad_script.h"
@@ -94,12 +95,12 @@ void BuildMainMenu(Scene& scene, engine::Localization& words, GameController& gc
     Color color;
   };
   const MenuButton buttons[] = {
-      {"LeaderboardButton", "icon_leaderboard", "LEADERBOARD", {-0.60f, -1.30f, 0}, 0.24f, p::kPanel},
-      {"AchievementsButton", "icon_achievements", "ACHIEVEMENTS", {-0.20f, -1.30f, 0}, 0.24f, p::kPanel},
-      {"RateButton", "icon_rate", "RATE", {0.20f, -1.30f, 0}, 0.24f, p::kPanel},
-      {"SettingsButton", "icon_settings", "SETTINGS", {0.60f, -1.30f, 0}, 0.24f, p::kPanel},
+      {"LeaderboardButton", "button_round", "LEADERBOARD", {-0.63f, -1.45f, 0}, 0.26f, p::kPanel},
+      {"AchievementsButton", "button_round", "ACHIEVEMENTS", {-0.21f, -1.45f, 0}, 0.26f, p::kPanel},
+      {"RateButton", "button_round", "RATE", {0.21f, -1.45f, 0}, 0.26f, p::kPanel},
+      {"SettingsButton", "button_round", "SETTINGS", {0.63f, -1.45f, 0}, 0.26f, p::kPanel},
       {"TitleUnderline", "bar", nullptr, {0, 0.90f, 0}, 0, p::kAccent},
-      {"ShopButton", "icon_shop", "SHOP", {0, -0.92f, 0}, 0.32f, p::kAccent},
+      {"ShopButton", "button_round", "SHOP", {0, -1.08f, 0}, 0.30f, p::kAccent},
   };
   for (const MenuButton& b : buttons) {
     const bool decoration = b.size == 0;
@@ -116,8 +117,8 @@ void BuildMainMenu(Scene& scene, engine::Localization& words, GameController& gc
   }
   gc.mainMenuSprites[5]->transform().SetLocalScale({0.9f, 0.9f, 1});
 
-  auto& like = Sprite(scene, menu, "LikeButton", {-0.70f, 1.45f, 0}, {0.2f, 0.2f, 0}, "icon_like",
-                      Transparent(p::kPanel));
+  auto& like = Sprite(scene, menu, "LikeButton", {-0.72f, 1.48f, 0}, {0.18f, 0.18f, 0}, "icon_like",
+                      Transparent(p::kAccent));
   Button(like.gameObject(), like.size, "LikeButton", ButtonSound(gc));
   gc.facebookBtn = &like.gameObject();
   gc.facebookBtnSprite = &like;
@@ -150,16 +151,25 @@ void BuildScoreScreen(Scene& scene, engine::Localization& words, GameController&
   const Background backgrounds[] = {
       {"PointsPanel", {0, 0.70f, 0.01f}, {1.5f, 0.55f, 0}},
       {"BestPanel", {0, 0.29f, 0.01f}, {1.5f, 0.24f, 0}},
-      {"HeaderStrip", {0, 1.30f, 0.01f}, {1.9f, 0.05f, 0}},
+      {"HeaderStrip", {0, 1.30f, 0.01f}, {1.9f, 0.02f, 0}},
       {"ReplayBackground", {0, -0.35f, 0.01f}, {0.9f, 0.3f, 0}},
-      {"ShareBackground", {-0.60f, -0.85f, 0.01f}, {0.26f, 0.26f, 0}},
-      {"LeaderboardBackground", {-0.20f, -0.85f, 0.01f}, {0.26f, 0.26f, 0}},
-      {"RateBackground", {0.20f, -0.85f, 0.01f}, {0.26f, 0.26f, 0}},
-      {"AchievementsBackground", {0.60f, -0.85f, 0.01f}, {0.26f, 0.26f, 0}},
-      {"FooterStrip", {0, -1.55f, 0.01f}, {1.9f, 0.03f, 0}},
+      {"ShareBackground", {-0.60f, -0.95f, 0.01f}, {0.26f, 0.26f, 0}},
+      {"LeaderboardBackground", {-0.20f, -0.95f, 0.01f}, {0.26f, 0.26f, 0}},
+      {"RateBackground", {0.20f, -0.95f, 0.01f}, {0.26f, 0.26f, 0}},
+      {"AchievementsBackground", {0.60f, -0.95f, 0.01f}, {0.26f, 0.26f, 0}},
+      {"FooterStrip", {0, -1.55f, 0.01f}, {1.9f, 0.02f, 0}},
   };
   for (const Background& b : backgrounds) {
-    gc.scoreScreenBGs.push_back(&Sprite(scene, screen, b.name, b.at, b.size, "panel", Transparent(p::kPanel)));
+    const bool strip = b.size.y < 0.05f;
+    gc.scoreScreenBGs.push_back(
+        &Sprite(scene, screen, b.name, b.at, b.size, strip ? "bar" : "panel", Transparent(p::kPanel)));
+  }
+  // Captions of the two service buttons ride on their backgrounds' alpha.
+  for (auto [background, term] : {std::pair{size_t{5}, "LEADERBOARD"}, std::pair{size_t{7}, "ACHIEVEMENTS"}}) {
+    engine::SpriteRenderer& bg = *gc.scoreScreenBGs[background];
+    auto& label = Text(scene, bg.gameObject(), "Caption", {0, 0, -0.01f}, 0.022f, words.Get(term),
+                       Transparent(p::kText));
+    label.gameObject().AddComponent<AlphaFollower>().source = &bg;
   }
 
   auto& caption = Text(scene, screen, "ScoreCaption", {0, 0.90f, 0}, 0.06f, words.Get("SCORE"), Transparent(p::kText));
@@ -167,8 +177,8 @@ void BuildScoreScreen(Scene& scene, engine::Localization& words, GameController&
   auto& bestCaption = Text(scene, screen, "BestCaption", {0, 0.34f, 0}, 0.05f, words.Get("BEST"), Transparent(p::kText));
   gc.scoreScreenHighScore = &Text(scene, screen, "BestPoints", {0, 0.25f, 0}, 0.07f, "0", Transparent(p::kText));
   auto& replayLabel = Text(scene, screen, "ReplayLabel", {0, -0.36f, 0}, 0.09f, words.Get("REPLAY"), Transparent(p::kText));
-  auto& shareLabel = Text(scene, screen, "ShareLabel", {-0.60f, -1.04f, 0}, 0.035f, words.Get("SHARE"), Transparent(p::kText));
-  auto& rateLabel = Text(scene, screen, "RateLabel", {0.20f, -1.04f, 0}, 0.035f, words.Get("RATE"), Transparent(p::kText));
+  auto& shareLabel = Text(scene, screen, "ShareLabel", {-0.60f, -0.95f, -0.01f}, 0.035f, words.Get("SHARE"), Transparent(p::kText));
+  auto& rateLabel = Text(scene, screen, "RateLabel", {0.20f, -0.95f, -0.01f}, 0.035f, words.Get("RATE"), Transparent(p::kText));
   gc.newHighscore = &Text(scene, screen, "NewBest", {0, 1.12f, 0}, 0.09f, words.Get("NEW BEST"), Transparent(p::kGold));
   gc.newHighscore->gameObject().SetActive(false);
 
