@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/play/player.h"
+#include "game/track/floor.h"
 #include "game/scene/track_geometry.h"
 #include "tests/game/round_fixture.h"
 
@@ -200,6 +201,48 @@ TEST(TapWindow, IsFairAtMenuSpeedAndAtTopSpeed) {
       250.0 - 1000.0 * (geometry::kBlockGap - 2 * geometry::kBallTriggerRadius) / geometry::kTrackSpeed;
   EXPECT_NEAR(atMenuSpeed, gameWindow / 0.9, 8);
   EXPECT_NEAR(atTopSpeed, gameWindow / 1.15, 8);
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+TEST_F(HopTest, PickupEffectsReturnToThePoolAndComeBackFresh) {
+  StartRound();
+  while (!game().gameOver && EventsNamed("gem").empty()) PlayFrame();
+  ASSERT_FALSE(EventsNamed("gem").empty());
+  session.Run(1.2);  // the +1 rises for a second and goes back
+  engine::ObjectPool& pool = *engine().FindPool("MainPool");
+  const size_t idle = pool.idleCount(*game().plusOne);
+  ASSERT_GT(idle, 0u);
+  engine::Transform& plus = pool.Spawn(*game().plusOne, {0, 0, 0}, engine::Quaternion::Identity());
+  auto* sprite = plus.gameObject().GetComponent<engine::SpriteRenderer>();
+  EXPECT_FLOAT_EQ(sprite->color.a, 1);
+  EXPECT_FLOAT_EQ(plus.localScale().x, 0.45f);
+  EXPECT_EQ(plus.parent(), &game().mainPool->transform());
+}
+
+TEST_F(HopTest, AGemInTheTutorialRoundCountsNothingButStillLeavesItsEffects) {
+  StartRound();
+  PlayHops(2);
+  // A gem lying on a block, as a tutorial round never places one.
+  engine::ObjectPool& pool = *engine().FindPool("MainPool");
+  auto* floor = game().floorList.back()->gameObject().GetComponent<Floor>();
+  engine::Transform& gem = pool.Spawn(*floor->gem);
+  gem.SetParent(&floor->subFloor->transform());
+  floor->tempGem = &gem;
+  game().showTutorial = 1;
+  const int score = game().score, gems = game().gemCount;
+  events.clear();
+  game().GemCollected(gem);
+  EXPECT_EQ(game().score, score);
+  EXPECT_EQ(game().gemCount, gems);
+  EXPECT_EQ(floor->tempGem, nullptr);
+  EXPECT_FALSE(pool.IsSpawned(gem));
+  ASSERT_EQ(EventsNamed("sound").size(), 1u);
+  EXPECT_EQ(EventsNamed("sound")[0]["name"], "gemSound");
 }
 
 }  // namespace
