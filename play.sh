@@ -3,8 +3,15 @@
 # game in a window when there is a display, otherwise the headless simulator
 # (the perfect bot plays three rounds and each round's summary is printed).
 # Arguments go to whichever runs.
+# ./play.sh --web [--host] [--port N] builds the browser version into
+# build/web/ and serves it on http://127.0.0.1:8080 (--host: to the network).
 set -eu
 cd "$(dirname "$0")"
+if [ "${1:-}" = "--web" ]; then
+  shift
+  tools/web/build.sh
+  exec /usr/bin/python3 tools/web/serve.py "$@"
+fi
 tools/install-deps.sh
 cmake --preset default >/dev/null
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

@@ -1,0 +1,146 @@
+// turnroll in the browser: the page's canvas, the GLES 3 renderer on WebGL2,
+// OpenAL's Web Audio emulation and the engine's frame on every animation
+// frame. Progress lives in the engine's in-memory store for now: Debian's
+// libsodium cannot be linked here, so the sealed file store stays native.
+#include <emscripten/emscripten.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backends/desktop/input_state.h"
+#include "backends/desktop/openal_audio.h"
+#include "backends/gl/renderer.h"
+#include "backends/web/web_canvas.h"
+#include "backends/web/web_platform.h"
+#include "engine/engine.h"
+#include "game/play/game_controller.h"
+#include "game/scene/game_scene.h"
+#include "sdk/house_sdk.h"
+
+namespace {
+
+constexpr const char* kAssetDir = "/assets";
+
+// Quit in a tab: back to the page's start, never a closed tab.
+EM_JS(void, turnroll_restart_page, (), { turnrollRestartPage(); });
+
+std::vector<std::string> FontFiles() {
+  return {std::string(kAssetDir) + "/fonts/turnroll-latin.ttf",
+          std::string(kAssetDir) + "/fonts/turnroll-zh.ttf"};
+}
+
+struct App {
+  backends::web::WebPlatform platform;
+  backends::web::WebCanvas canvas;
+  std::unique_ptr<backends::gl::Renderer> renderer;
+  std::unique_ptr<backends::desktop::OpenALAudio> audio;
+  game::SceneAssets sceneAssets;  // before the engine: the pool refers to them
+  std::unique_ptr<engine::Engine> engine;
+  std::unique_ptr<sdk::HouseSdk> houseSdk;
+  double launch = 0, last = 0;
+  bool first = true, hidden = false, paused = false, quitting = false;
+
+  void Log(std::string_view line) { platform.Log(line); }
+
+  bool StartRenderer() {
+    renderer = std::make_unique<backends::gl::Renderer>();
+    std::string error;
+    if (!renderer->Init(kAssetDir, FontFiles(), [this](std::string_view l) { Log(l); }, error)) {
+      Log("cannot draw: " + error);
+      renderer.reset();
+      return false;
+    }
+    return true;
+  }
+
+  // Hidden tab or lost context: the round waits.
+  void UpdatePause() {
+    const bool want = hidden || canvas.contextLost();
+    if (want != paused) engine->Pause(want);
+    paused = want;
+  }
+
+  void Frame() {
+    const double now = backends::web::WebCanvas::Now();
+    const double dt = first ? 0 : now - last;
+    first = false;
+    last = now;
+    platform.SetNow(now - launch);
+    int width = 0, height = 0;
+    canvas.SyncSize(width, height);
+    platform.SetScreenSize(width, height);
+    const engine::InputFrame input = canvas.input().TakeFrame();
+    engine->Frame(static_cast<float>(dt), input);
+    if (renderer && !canvas.contextLost()) {
+      renderer->Render(engine->scene(), engine->mainCamera(), width, height);
+      if (const std::string* toast = platform.toast()) {
+        renderer->DrawOverlayText(*toast, width / 2.0f, height * 0.12f, height * 0.028f, {1, 1, 1, 1},
+                                  {0.05f, 0.05f, 0.1f, 0.85f});
+      }
+    }
+    if ((platform.quitRequested() || engine->quitRequested()) && !quitting) {
+      quitting = true;
+      turnroll_restart_page();
+    }
+  }
+};
+
+App* gApp = nullptr;
+
+void OnFrame(void* app) { static_cast<App*>(app)->Frame(); }
+
+}  // namespace
+
+// The browser's back button, from the page's history handler.
+extern "C" EMSCRIPTEN_KEEPALIVE void turnroll_web_back() {
+  if (gApp) gApp->canvas.BackPressed();
+}
+
+int main() {
+  // Lives for as long as the tab: the browser owns the loop.
+  App* app = new App();
+  gApp = app;
+  std::string error;
+  if (!app->canvas.Open("#canvas", error)) {
+    app->Log(error);
+    EM_ASM({ turnrollFailed(UTF8ToString($0)); }, error.c_str());
+    return 1;
+  }
+  if (!app->StartRenderer()) {
+    EM_ASM({ turnrollFailed("this browser cannot draw the game"); });
+    return 1;
+  }
+  app->audio = std::make_unique<backends::desktop::OpenALAudio>([app](std::string_view l) { app->Log(l); });
+
+  const uint64_t seed = static_cast<uint64_t>(emscripten_get_now() * 1000.0) | 1;
+  app->engine = std::make_unique<engine::Engine>(app->platform, seed);
+  engine::Engine& engine = *app->engine;
+  engine.SetAudioDevice(app->audio.get());
+  engine.Log("progress: kept in memory in the browser build (no sealed store here)");
+  game::BuildGameScene(engine, app->sceneAssets);
+  app->houseSdk = std::make_unique<sdk::HouseSdk>(engine);
+  engine.localization().SetLanguage(
+      engine::Localization::LanguageForLocale(backends::web::WebPlatform::BrowserLanguage()));
+
+  app->canvas.SetEvents({[app](bool hidden) {
+                           app->hidden = hidden;
+                           app->UpdatePause();
+                         },
+                         [app](bool focused) { app->engine->Focus(focused); },
+                         [app](bool lost) {
+                           app->UpdatePause();
+                           // Every GL object died with the context: a fresh renderer.
+                           if (!lost) {
+                             app->renderer.reset();
+                             app->Log(app->StartRenderer() ? "WebGL context restored"
+                                                           : "WebGL context restored, but cannot draw");
+                           } else {
+                             app->Log("WebGL context lost; waiting for it to come back");
+                           }
+                         }});
+  app->launch = backends::web::WebCanvas::Now();
+  EM_ASM({ turnrollStarted(); });
+  emscripten_set_main_loop_arg(OnFrame, app, 0, false);
+  return 0;
+}

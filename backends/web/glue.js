@@ -1,0 +1,42 @@
+// Appended to the Emscripten output (--post-js), so it sees the module's
+// own objects (AL, the exported functions). The page (web/index.html) does
+// layout; this file ties browser events to the running game.
+
+// Browsers start Web Audio suspended until a trusted gesture; try again on
+// every gesture until it runs, and again after the page was hidden.
+function turnrollResumeAudio(event) {
+  if (event && !event.isTrusted) return;
+  if (typeof AL === "undefined" || !AL.currentCtx) return;
+  var ctx = AL.currentCtx.audioCtx;
+  if (ctx && ctx.state !== "running" && ctx.resume) ctx.resume().catch(function () {});
+}
+["pointerup", "touchend", "click", "keydown"].forEach(function (type) {
+  window.addEventListener(type, turnrollResumeAudio, true);
+});
+document.addEventListener("visibilitychange", function () {
+  if (!document.hidden) turnrollResumeAudio();
+});
+
+// The browser's back button is the game's back key: keep one history entry
+// of our own above the page, and put it back each time it is popped.
+function turnrollArmBack() {
+  if (!history.state || !history.state.turnroll) history.pushState({ turnroll: true }, "");
+}
+window.addEventListener("popstate", function () {
+  if (typeof _turnroll_web_back === "function") _turnroll_web_back();
+  history.pushState({ turnroll: true }, "");
+});
+
+function turnrollStarted() {
+  turnrollArmBack();
+  if (window.turnrollPage && window.turnrollPage.started) window.turnrollPage.started();
+}
+
+function turnrollFailed(message) {
+  if (window.turnrollPage && window.turnrollPage.failed) window.turnrollPage.failed(message);
+}
+
+// Quit: back to the start of the page (the menu), never a closed tab.
+function turnrollRestartPage() {
+  location.replace(location.pathname);
+}

@@ -1,0 +1,189 @@
+#include "backends/web/web_canvas.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#define GLFW_INCLUDE_ES3
+#include <GLFW/glfw3.h>
+
+namespace backends::web {
+
+namespace {
+// GLFW's emulation listens to the canvas's touches and reports each as a
+// mouse press (plus the browser's own compatibility click): take them away.
+EM_JS(void, turnroll_drop_glfw_touch, (), {
+  var c = Module["canvas"];
+  c.removeEventListener("touchmove", GLFW.onMousemove, true);
+  c.removeEventListener("touchstart", GLFW.onMouseButtonDown, true);
+  c.removeEventListener("touchcancel", GLFW.onMouseButtonUp, true);
+  c.removeEventListener("touchend", GLFW.onMouseButtonUp, true);
+  c.removeEventListener("mousemove", GLFW.onMousemove, true);
+  c.removeEventListener("mousedown", GLFW.onMouseButtonDown, true);
+  c.removeEventListener("mouseup", GLFW.onMouseButtonUp, true);
+});
+
+WebCanvas* Self(void* p) { return static_cast<WebCanvas*>(p); }
+}  // namespace
+
+WebCanvas::~WebCanvas() {
+  emscripten_html5_remove_all_event_listeners();
+  if (window_) glfwDestroyWindow(window_);
+  glfwTerminate();
+}
+
+bool WebCanvas::Open(const char* selector, std::string& error) {
+  selector_ = selector;
+  if (!glfwInit()) {
+    error = "GLFW did not start";
+    return false;
+  }
+  glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+  glfwWindowHint(GLFW_DEPTH_BITS, 24);
+  glfwWindowHint(GLFW_SAMPLES, 4);
+  double cssW = 0, cssH = 0;
+  emscripten_get_element_css_size(selector, &cssW, &cssH);
+  window_ = glfwCreateWindow(std::max(1, static_cast<int>(cssW)), std::max(1, static_cast<int>(cssH)),
+                             "Turnroll", nullptr, nullptr);
+  if (!window_) {
+    error = "this browser offers no WebGL2";
+    return false;
+  }
+  glfwMakeContextCurrent(window_);
+  turnroll_drop_glfw_touch();
+
+  emscripten_set_touchstart_callback(selector, this, true, OnTouch);
+  emscripten_set_touchend_callback(selector, this, true, OnTouch);
+  emscripten_set_touchcancel_callback(selector, this, true, OnTouch);
+  emscripten_set_touchmove_callback(selector, this, true, OnTouch);
+  emscripten_set_mousedown_callback(selector, this, true, OnMouse);
+  emscripten_set_mousemove_callback(selector, this, true, OnMouse);
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnMouse);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnKey);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnKey);
+  emscripten_set_visibilitychange_callback(this, true, OnVisibility);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnFocus);
+  emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnFocus);
+  emscripten_set_webglcontextlost_callback(selector, this, true,
+                                           reinterpret_cast<em_webgl_context_callback>(OnContext));
+  emscripten_set_webglcontextrestored_callback(selector, this, true,
+                                               reinterpret_cast<em_webgl_context_callback>(OnContext));
+  int w = 0, h = 0;
+  SyncSize(w, h);
+  return true;
+}
+
+double WebCanvas::Now() { return emscripten_get_now() / 1000.0; }
+
+void WebCanvas::SyncSize(int& width, int& height) {
+  double cssW = 0, cssH = 0;
+  emscripten_get_element_css_size(selector_.c_str(), &cssW, &cssH);
+  const double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, kMaxPixelRatio);
+  const int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
+  const int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
+  if (w != width_ || h != height_) {
+    emscripten_set_canvas_element_size(selector_.c_str(), w, h);
+    width_ = w;
+    height_ = h;
+  }
+  cssWidth_ = cssW > 0 ? cssW : 1;
+  cssHeight_ = cssH > 0 ? cssH : 1;
+  width = width_;
+  height = height_;
+}
+
+void WebCanvas::PointerAt(double cssX, double cssY) {
+  input_.PointerMoved(cssX, cssY, static_cast<int>(std::lround(cssWidth_)),
+                      static_cast<int>(std::lround(cssHeight_)), width_, height_);
+}
+
+int WebCanvas::OnTouch(int type, const EmscriptenTouchEvent* e, void* p) {
+  WebCanvas* self = Self(p);
+  for (int i = 0; i < e->numTouches; ++i) {
+    const EmscriptenTouchPoint& t = e->touches[i];
+    if (!t.isChanged) continue;
+    if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+      self->PointerAt(t.targetX, t.targetY);
+      // A second finger while one is down is a tap of its own.
+      if (self->touches_ > 0) self->input_.PointerReleased();
+      self->input_.PointerPressed();
+      ++self->touches_;
+    } else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+      self->PointerAt(t.targetX, t.targetY);
+    } else {
+      self->touches_ = std::max(0, self->touches_ - 1);
+      if (self->touches_ == 0) self->input_.PointerReleased();
+    }
+  }
+  return 1;  // no scroll, zoom or compatibility mouse events
+}
+
+int WebCanvas::OnMouse(int type, const EmscriptenMouseEvent* e, void* p) {
+  WebCanvas* self = Self(p);
+  if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+    if (self->mouseHeld_) self->PointerAt(e->targetX, e->targetY);
+    return 0;
+  }
+  if (e->button != 0) return 0;
+  if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+    self->PointerAt(e->targetX, e->targetY);
+    self->mouseHeld_ = true;
+    self->input_.PointerPressed();
+    return 1;
+  }
+  if (type == EMSCRIPTEN_EVENT_MOUSEUP && self->mouseHeld_) {
+    self->mouseHeld_ = false;
+    self->input_.PointerReleased();
+  }
+  return 0;
+}
+
+int WebCanvas::OnKey(int type, const EmscriptenKeyboardEvent* e, void* p) {
+  WebCanvas* self = Self(p);
+  const bool tap = !std::strcmp(e->key, " ") || !std::strcmp(e->key, "Enter");
+  const bool back = !std::strcmp(e->key, "Escape") || !std::strcmp(e->key, "Backspace");
+  if (!tap && !back) return 0;
+  if (type == EMSCRIPTEN_EVENT_KEYDOWN && !e->repeat) {
+    if (tap) self->input_.TapKeyPressed();
+    if (back) self->input_.BackPressed();
+  }
+  if (type == EMSCRIPTEN_EVENT_KEYUP && tap) self->input_.TapKeyReleased();
+  return 1;  // Space must not scroll, Backspace must not navigate
+}
+
+int WebCanvas::OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* p) {
+  WebCanvas* self = Self(p);
+  if (e->hidden) {
+    self->input_.ReleaseAll();
+    self->touches_ = 0;
+    self->mouseHeld_ = false;
+  }
+  if (self->events_.visibility) self->events_.visibility(e->hidden != 0);
+  return 0;
+}
+
+int WebCanvas::OnFocus(int type, const EmscriptenFocusEvent*, void* p) {
+  WebCanvas* self = Self(p);
+  const bool focused = type == EMSCRIPTEN_EVENT_FOCUS;
+  if (!focused) {
+    self->input_.ReleaseAll();
+    self->touches_ = 0;
+    self->mouseHeld_ = false;
+  }
+  if (self->events_.focus) self->events_.focus(focused);
+  return 0;
+}
+
+int WebCanvas::OnContext(int type, const void*, void* p) {
+  WebCanvas* self = Self(p);
+  self->contextLost_ = type == EMSCRIPTEN_EVENT_WEBGLCONTEXTLOST;
+  if (self->events_.context) self->events_.context(self->contextLost_);
+  return 1;  // preventDefault on loss: that is what lets the browser restore it
+}
+
+}  // namespace backends::web

@@ -1,0 +1,51 @@
+#include "backends/web/web_platform.h"
+
+#include <emscripten/emscripten.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace backends::web {
+
+namespace {
+// Returned strings are malloc'ed by stringToNewUTF8; the caller frees them.
+EM_JS(char*, turnroll_user_agent, (), { return stringToNewUTF8(navigator.userAgent || ""); });
+EM_JS(char*, turnroll_language, (), { return stringToNewUTF8(navigator.language || "en"); });
+
+std::string TakeString(char* s) {
+  std::string out = s ? s : "";
+  std::free(s);
+  return out;
+}
+}  // namespace
+
+WebPlatform::WebPlatform() { kind_ = KindFromUserAgent(TakeString(turnroll_user_agent())); }
+
+engine::PlatformKind WebPlatform::KindFromUserAgent(std::string_view ua) {
+  if (ua.find("Android") != std::string_view::npos) return engine::PlatformKind::Android;
+  if (ua.find("iPhone") != std::string_view::npos || ua.find("iPad") != std::string_view::npos ||
+      ua.find("iPod") != std::string_view::npos)
+    return engine::PlatformKind::IPhone;
+  return engine::PlatformKind::Other;
+}
+
+std::string WebPlatform::BrowserLanguage() { return TakeString(turnroll_language()); }
+
+void WebPlatform::ShowToast(std::string_view text) {
+  toast_ = std::string(text);
+  toastUntil_ = now_ + kToastSeconds;
+  Log("toast: " + toast_);
+}
+
+void WebPlatform::Log(std::string_view line) {
+  std::fprintf(stderr, "turnroll: %.*s\n", static_cast<int>(line.size()), line.data());
+}
+
+void WebPlatform::SetScreenSize(int width, int height) {
+  width_ = width > 0 ? width : 1;
+  height_ = height > 0 ? height : 1;
+}
+
+const std::string* WebPlatform::toast() const { return now_ < toastUntil_ ? &toast_ : nullptr; }
+
+}  // namespace backends::web

@@ -1,0 +1,156 @@
+// Drives the web build in headless Chromium (Debian's, never a downloaded
+// one): node tools/web/browser_test.mjs URL OUT_DIR. Exits non-zero on the
+// first failed check; screenshots land in OUT_DIR.
+import { chromium } from "playwright-core";
+import assert from "node:assert/strict";
+import process from "node:process";
+
+const [url, outDir] = process.argv.slice(2);
+const args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-gpu-sandbox"];
+if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args });
+
+// Distinct colours (quantised) and the share of pixels away from the mean:
+// a blank or one-colour canvas has neither.
+async function pictureStats(page, png) {
+  return page.evaluate(async (data) => {
+    const img = new Image();
+    img.src = "data:image/png;base64," + data;
+    await img.decode();
+    const c = document.createElement("canvas");
+    c.width = img.width; c.height = img.height;
+    const g = c.getContext("2d");
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(0, 0, c.width, c.height).data;
+    const colours = new Set();
+    for (let i = 0; i < px.length; i += 4 * 7) colours.add((px[i] >> 4) << 8 | (px[i + 1] >> 4) << 4 | (px[i + 2] >> 4));
+    return { colours: colours.size, width: c.width, height: c.height };
+  }, png.toString("base64"));
+}
+
+async function started(page, errors) {
+  page.on("pageerror", (e) => errors.push(e.message));
+  await page.goto(url);
+  await page.waitForSelector("#status.gone", { state: "attached", timeout: 30000 });
+  await page.waitForTimeout(800);
+}
+
+const canvasBox = (page) => page.evaluate(() => {
+  const c = document.getElementById("canvas");
+  return { w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight };
+});
+
+let failed = false;
+async function check(name, body) {
+  try {
+    await body();
+    console.log(`ok   ${name}`);
+  } catch (e) {
+    failed = true;
+    console.log(`FAIL ${name}: ${e.message}`);
+  }
+}
+
+const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2,
+                                          hasTouch: true, isMobile: true });
+const page = await phone.newPage();
+const errors = [];
+await check("phone: the page starts the game, canvas fills the screen at devicePixelRatio", async () => {
+  await started(page, errors);
+  assert.deepEqual(await canvasBox(page), { w: 780, h: 1688, cssW: 390, cssH: 844 });
+});
+
+await check("phone: a tap starts a round, and the picture shows it", async () => {
+  const menu = await page.screenshot({ path: `${outDir}/web-menu.png` });
+  await page.touchscreen.tap(195, 560);
+  await page.waitForTimeout(1500);
+  const round = await page.screenshot({ path: `${outDir}/web-round.png` });
+  const stats = await pictureStats(page, round);
+  assert.ok(stats.colours > 20, `only ${stats.colours} colours: blank picture`);
+  assert.notDeepEqual(round, menu, "the tap changed nothing");
+});
+
+await check("phone: the backing store follows a resize", async () => {
+  await page.setViewportSize({ width: 414, height: 736 });
+  await page.waitForTimeout(300);
+  assert.deepEqual(await canvasBox(page), { w: 828, h: 1472, cssW: 414, cssH: 736 });
+});
+
+await check("phone: held sideways it asks to rotate", async () => {
+  const hint = () => page.evaluate(() => getComputedStyle(document.getElementById("rotate")).display);
+  assert.equal(await hint(), "none");
+  await page.setViewportSize({ width: 844, height: 390 });
+  await page.waitForTimeout(200);
+  assert.equal(await hint(), "flex");
+  await page.setViewportSize({ width: 390, height: 844 });
+});
+
+await check("phone: the back button stays in the game and re-arms itself", async () => {
+  const before = await page.evaluate(() => history.length);
+  await page.evaluate(() => history.back());
+  await page.waitForTimeout(400);
+  assert.equal(new URL(page.url()).pathname, new URL(url).pathname);
+  assert.equal(await page.evaluate(() => history.state && history.state.turnroll), true);
+  assert.ok((await page.evaluate(() => history.length)) >= before);
+});
+
+await check("phone: a lost WebGL context comes back and draws again", async () => {
+  await page.evaluate(() => {
+    const gl = document.getElementById("canvas").getContext("webgl2");
+    window.__lose = gl.getExtension("WEBGL_lose_context");
+    window.__lose.loseContext();
+  });
+  await page.waitForTimeout(300);
+  await page.evaluate(() => window.__lose.restoreContext());
+  await page.waitForTimeout(1200);
+  const shot = await page.screenshot({ path: `${outDir}/web-restored.png` });
+  assert.ok((await pictureStats(page, shot)).colours > 20, "blank after the context came back");
+});
+
+await check("phone: installable (manifest, icons, service worker)", async () => {
+  const manifest = await page.evaluate(async () => {
+    const r = await fetch("manifest.webmanifest");
+    return { type: r.headers.get("content-type"), body: await r.json() };
+  });
+  assert.match(manifest.type, /application\/manifest\+json/);
+  assert.equal(manifest.body.display, "fullscreen");
+  assert.equal(manifest.body.orientation, "portrait");
+  for (const icon of manifest.body.icons) {
+    const ok = await page.evaluate(async (src) => {
+      const r = await fetch(src);
+      const b = new Uint8Array(await r.arrayBuffer());
+      return r.ok && b[1] === 0x50 && b[2] === 0x4e && b[3] === 0x47;  // "PNG"
+    }, icon.src);
+    assert.ok(ok, `icon ${icon.src} is not a PNG`);
+  }
+  const cached = await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    const names = await caches.keys();
+    const cache = await caches.open(names.find((n) => n.startsWith("turnroll-")));
+    return (await cache.keys()).map((r) => new URL(r.url).pathname);
+  });
+  assert.ok(cached.includes("/turnroll.wasm"), `cache holds ${cached}`);
+});
+
+await check("phone: no script errors", async () => assert.deepEqual(errors, []));
+await phone.close();
+
+const desktop = await browser.newContext({ viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1 });
+await check("desktop: the portrait game is letterboxed, and a click starts a round", async () => {
+  const p = await desktop.newPage();
+  const errs = [];
+  await started(p, errs);
+  const box = await canvasBox(p);
+  assert.equal(box.cssH, 800);
+  assert.equal(box.cssW, 450);
+  const menu = await p.screenshot();
+  await p.mouse.click(640, 530);
+  await p.keyboard.press("Space");
+  await p.waitForTimeout(1000);
+  const shot = await p.screenshot({ path: `${outDir}/web-desktop.png` });
+  assert.notDeepEqual(shot, menu);
+  assert.deepEqual(errs, []);
+});
+await desktop.close();
+await browser.close();
+process.exit(failed ? 1 : 0);

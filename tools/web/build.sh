@@ -1,0 +1,20 @@
+#!/bin/sh
+# Builds the browser version into build/web/ (the site: index.html at its
+# root, every file also gzip-compressed). Installs Emscripten (Debian's
+# package) when it is missing; the fonts come from the native build.
+set -eu
+cd "$(dirname "$0")/../.."
+root="$(pwd)"
+tools/install-deps.sh emscripten
+export NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3
+if [ ! -f build/assets/fonts/turnroll-latin.ttf ]; then
+  cmake --preset default >/dev/null
+  cmake --build --preset default --target turnroll_fonts || echo "web: fonts not built; text will not show"
+fi
+fonts=""
+[ -d build/assets/fonts ] && fonts="$root/build/assets/fonts"
+emcmake cmake -S apps/turnroll-web -B build/web-build -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  "-DTURNROLL_FONT_DIR=$fonts" >/dev/null
+cmake --build build/web-build
+/usr/bin/python3 tools/web/package.py build/web-build/out build/web
+echo "web: site written to build/web/"

@@ -1,0 +1,71 @@
+#!/usr/bin/python3
+"""Writes the web site: package.py EMSCRIPTEN_OUT_DIR SITE_DIR.
+
+The page, manifest and service worker from web/, the Emscripten output,
+generated icons, one version (a hash of what was built) stamped into the
+page's URLs and the worker's cache, and a .gz beside every file."""
+import gzip
+import hashlib
+import json
+import os
+import shutil
+import sys
+
+sys.dont_write_bytecode = True  # keep the source tree clean
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_icons  # noqa: E402
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+BUILT = ["turnroll.js", "turnroll.wasm", "turnroll.data"]
+ICONS = {"icons/icon-192.png": 192, "icons/icon-512.png": 512, "icons/apple-touch-icon.png": 180}
+
+
+def main(out_dir, site):
+    built = [name for name in BUILT if os.path.exists(os.path.join(out_dir, name))]
+    if "turnroll.js" not in built or "turnroll.wasm" not in built:
+        sys.exit(f"package: {out_dir} has no turnroll.js/turnroll.wasm; build first")
+    digest = hashlib.sha256()
+    for name in built + ["web/index.html", "web/sw.js", "web/manifest.webmanifest"]:
+        path = os.path.join(out_dir, name) if name in built else os.path.join(ROOT, name)
+        with open(path, "rb") as f:
+            digest.update(f.read())
+    version = digest.hexdigest()[:12]
+
+    if os.path.isdir(site):
+        shutil.rmtree(site)
+    os.makedirs(os.path.join(site, "icons"))
+    for name in built:
+        shutil.copyfile(os.path.join(out_dir, name), os.path.join(site, name))
+    # Icons depend only on their size: reuse them between builds.
+    cache = os.path.join(out_dir, "icon-cache")
+    os.makedirs(cache, exist_ok=True)
+    for name, size in ICONS.items():
+        cached = os.path.join(cache, os.path.basename(name))
+        if not os.path.exists(cached):
+            make_icons.write_icon(cached, size)
+        shutil.copyfile(cached, os.path.join(site, name))
+
+    with open(os.path.join(ROOT, "web", "index.html"), encoding="utf-8") as f:
+        page = f.read().replace("__VERSION__", version)
+    with open(os.path.join(site, "index.html"), "w", encoding="utf-8") as f:
+        f.write(page)
+    shutil.copyfile(os.path.join(ROOT, "web", "manifest.webmanifest"), os.path.join(site, "manifest.webmanifest"))
+    cached = ["./", "manifest.webmanifest"] + [f"{n}?v={version}" for n in built + ["icons/icon-192.png", "icons/apple-touch-icon.png"]]
+    cached += ["icons/icon-192.png", "icons/icon-512.png"]
+    with open(os.path.join(ROOT, "web", "sw.js"), encoding="utf-8") as f:
+        worker = f.read().replace("__VERSION__", version).replace("__FILES__", json.dumps(cached))
+    with open(os.path.join(site, "sw.js"), "w", encoding="utf-8") as f:
+        f.write(worker)
+
+    for folder, _, files in os.walk(site):
+        for name in files:
+            path = os.path.join(folder, name)
+            with open(path, "rb") as src, gzip.GzipFile(path + ".gz", "wb", 9, mtime=0) as dst:
+                shutil.copyfileobj(src, dst)
+    print(f"package: version {version} in {site}")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        sys.exit("usage: package.py EMSCRIPTEN_OUT_DIR SITE_DIR")
+    main(sys.argv[1], sys.argv[2])
