@@ -67,6 +67,9 @@ struct App {
     first = false;
     last = now;
     platform.SetNow(now - launch);
+    // Paused (hidden, or no context to draw into): the game does not run,
+    // as on the desktop while minimised; Pause(false) zeroes the next frame.
+    if (paused) return;
     int width = 0, height = 0;
     canvas.SyncSize(width, height);
     platform.SetScreenSize(width, height);

@@ -70,6 +70,30 @@ await check("phone: a tap starts a round, and the picture shows it", async () =>
   assert.notDeepEqual(round, menu, "the tap changed nothing");
 });
 
+await check("phone: the tap woke the audio context", async () => {
+  const state = await page.evaluate(() => (typeof AL !== "undefined" && AL.currentCtx)
+    ? AL.currentCtx.audioCtx.state : "no OpenAL context");
+  assert.equal(state, "running");
+});
+
+await check("phone: a hidden page holds the round still, and it moves again when shown", async () => {
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, "hidden", { value: h, configurable: true });
+    Object.defineProperty(document, "visibilityState", { value: h ? "hidden" : "visible", configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+  await setHidden(true);
+  await page.waitForTimeout(300);
+  const a = await page.screenshot();
+  await page.waitForTimeout(600);
+  const b = await page.screenshot();
+  await setHidden(false);
+  await page.waitForTimeout(600);
+  const c = await page.screenshot();
+  assert.deepEqual(a, b, "the round moved while the page was hidden");
+  assert.notDeepEqual(b, c, "the round did not go on after the page was shown");
+});
+
 await check("phone: the backing store follows a resize", async () => {
   await page.setViewportSize({ width: 414, height: 736 });
   await page.waitForTimeout(300);
