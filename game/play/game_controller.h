@@ -217,6 +217,7 @@ class GameController : public engine::Component {
   void FadeSprite(engine::SpriteRenderer& sprite, float alpha, float seconds);
   engine::TweenBuilder FadeText(engine::TextMesh& text, float alpha, float seconds);
   engine::SpriteRenderer* ShopSprite() const;
+  void FadeMenuButtons(float alpha);
   void SetButtonsTouchable(bool touchable);
   bool scoreScreenUp_ = false;
   void RefreshCounterLabels();

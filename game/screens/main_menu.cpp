@@ -30,6 +30,18 @@ engine::SpriteRenderer* GameController::ShopSprite() const {
   return mainMenuSprites.size() > kShopSprite ? mainMenuSprites[kShopSprite].get() : nullptr;
 }
 
+// The buttons, their captions and the like button, if it still exists;
+// inactive ones keep their alpha.
+void GameController::FadeMenuButtons(float alpha) {
+  for (auto& sprite : mainMenuSprites) {
+    if (sprite && sprite->gameObject().activeInHierarchy()) FadeSprite(*sprite, alpha, kFadeSeconds);
+  }
+  if (facebookBtn && facebookBtnSprite) FadeSprite(*facebookBtnSprite, alpha, kFadeSeconds);
+  for (auto& caption : menuCaptions) {
+    if (caption && caption->gameObject().activeInHierarchy()) FadeText(*caption, alpha, kFadeSeconds);
+  }
+}
+
 Sequence GameController::ShowMainMenu() {
   if (mainMenuScreen) mainMenuScreen->SetActive(true);
   if (facebookBtn) facebookBtn->SetActive(true);
@@ -40,13 +52,7 @@ Sequence GameController::ShowMainMenu() {
 
   loopTapText = true;
   FadeTapTextIn();
-  for (auto& sprite : mainMenuSprites) {
-    if (sprite && sprite->gameObject().activeInHierarchy()) FadeSprite(*sprite, 1, kFadeSeconds);
-  }
-  if (facebookBtn && facebookBtnSprite) FadeSprite(*facebookBtnSprite, 1, kFadeSeconds);
-  for (auto& caption : menuCaptions) {
-    if (caption && caption->gameObject().activeInHierarchy()) FadeText(*caption, 1, kFadeSeconds);
-  }
+  FadeMenuButtons(1);
   for (auto* text : {titleText.get(), roundsPlayedText.get(), highscoreMenuText.get()}) {
     if (text) FadeText(*text, 1, kFadeSeconds);
   }
@@ -64,13 +70,7 @@ void GameController::HideMainMenu() {
     engine().tweens().Cancel(shop->gameObject());
     shop->transform().SetLocalScale(kShopRestScale);
   }
-  for (auto& sprite : mainMenuSprites) {
-    if (sprite && sprite->gameObject().activeInHierarchy()) FadeSprite(*sprite, 0, kFadeSeconds);
-  }
-  if (facebookBtn && facebookBtnSprite) FadeSprite(*facebookBtnSprite, 0, kFadeSeconds);
-  for (auto& caption : menuCaptions) {
-    if (caption && caption->gameObject().activeInHierarchy()) FadeText(*caption, 0, kFadeSeconds);
-  }
+  FadeMenuButtons(0);
   for (auto* text : {titleText.get(), tapToPlayText.get(), roundsPlayedText.get()}) {
     if (text) FadeText(*text, 0, kFadeSeconds);
   }
