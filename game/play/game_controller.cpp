@@ -1,6 +1,8 @@
 // Start-up, the frame loop, the start of a round, its end and the reset.
 #include "game/play/game_controller.h"
 
+#include "game/common/counters.h"
+
 #include "game/common/scene_contract.h"
 #include "game/play/player.h"
 #include "game/play/spinners.h"
@@ -148,7 +150,7 @@ void GameController::StartRolling() {
   gameOver = false;
   if (startGameCollider) startGameCollider->SetActive(false);
   if (rotateS) rotateS->canRotate = true;
-  roundsPlayed += 1;
+  roundsPlayed = SaturatingAdd(roundsPlayed, 1);
   StopSequence("ShowMainMenu");
   HideMainMenu();
   if (showTutorial != 1) {

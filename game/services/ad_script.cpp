@@ -1,6 +1,7 @@
 #include "game/services/ad_script.h"
 
 #include "game/common/scene_contract.h"
+#include "game/common/counters.h"
 #include "game/play/game_controller.h"
 #include "game/screens/screen_events.h"
 #include "game/settings/sound_controller.h"
@@ -81,7 +82,7 @@ void GameController::SetVideoAdButtonInactive() {
 
 void GameController::AddIncentivizedGems(int newGems) {
   PlaySound("changeColorSound");
-  gemCount += newGems;
+  gemCount = SaturatingAdd(gemCount, newGems);
   SetText(engine(), gemCountText.get(), "gemCountText", std::to_string(gemCount) + " X");
   engine().preferences().SetInt("GemCount", gemCount);
 }

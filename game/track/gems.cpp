@@ -1,5 +1,6 @@
 // Gems: taking one scores a point, adds to the purse and leaves two effects.
 #include "game/common/scene_contract.h"
+#include "game/common/counters.h"
 #include "game/play/game_controller.h"
 #include "game/track/floor.h"
 #include "game/track/pickup_effects.h"
@@ -22,7 +23,7 @@ void GameController::GemCollected(Transform& gem) {
     score += 1;
     ShowScore();
     CheckFloorColorChange();
-    gemCount += 1;
+    gemCount = SaturatingAdd(gemCount, 1);
   }
   Transform* parent = gem.parent();
   const Vector3 at = gem.position();
