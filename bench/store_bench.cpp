@@ -21,11 +21,13 @@ void FillTypicalProgress(engine::PreferenceStore& store) {
   for (int i = 0; i < 16; ++i) store.SetInt("stat" + std::to_string(i), i * 37);
   store.SetIntArray("owned", std::vector<int>(40, 1));
   store.SetIntArray("seen", std::vector<int>(40, 0));
-  for (int i = 0; i < 4; ++i) store.SetColor("colour" + std::to_string(i), {0.1f * i, 0.5f, 0.9f, 1});
+  for (int i = 0; i < 4; ++i)
+    store.SetColor("colour" + std::to_string(i), {0.1f * i, 0.5f, 0.9f, 1});
 }
 
 void BM_StoreSave(benchmark::State& state) {
-  const fs::path dir = fs::temp_directory_path() / ("turnroll-store-bench-" + std::to_string(::getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("turnroll-store-bench-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   {
     auto store = engine::FilePreferenceStore::Open(dir, BenchKey(), [&](std::string_view line) {

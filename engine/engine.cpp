@@ -21,7 +21,8 @@ void AudioSource::Play() {
 
 void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> other, float volumeScale) {
   ++playCount_;
-  if (other) engine().audio().Play(*this, *other, volume * volumeScale * engine().listener().volume, false);
+  if (other)
+    engine().audio().Play(*this, *other, volume * volumeScale * engine().listener().volume, false);
 }
 
 // ---- engine ------------------------------------------------------------------

@@ -41,7 +41,7 @@ constexpr Color kTilePink{1.00f, 0.40f, 0.65f, 1};
 constexpr Color kButton{0.20f, 0.22f, 0.32f, 1};
 
 constexpr float kHalfSwitch = HouseAdvertisement::kVideoSeconds / 2;  // second game from here
-constexpr float kSlide = 0.5f;                                         // seconds to slide a card
+constexpr float kSlide = 0.5f;                                        // seconds to slide a card
 constexpr int kTiles = 3;
 
 }  // namespace
@@ -103,8 +103,8 @@ class HouseAdvertisement::Player final : public engine::Component {
     // The first card slides in from the left and out to the left; the
     // second comes in from the right as the first leaves.
     if (skyhopCard) {
-      const float x = -off * (1 - Phase(t, 0, kSlide)) - off * Phase(t, kHalfSwitch - kSlide / 2, kSlide,
-                                                                     engine::Ease::InQuad);
+      const float x = -off * (1 - Phase(t, 0, kSlide)) -
+                      off * Phase(t, kHalfSwitch - kSlide / 2, kSlide, engine::Ease::InQuad);
       skyhopCard->transform().SetLocalPosition({x, 0.15f, -0.01f});
     }
     if (ball) {
@@ -166,9 +166,12 @@ void HouseAdvertisement::DestroyObjects() {
 bool HouseAdvertisement::IsRewardedVideoAvailable() {
   RecoverLostVideo();
   switch (settings_.mode) {
-    case AdsSettings::Mode::Always: return true;
-    case AdsSettings::Mode::Never: return false;
-    case AdsSettings::Mode::Delay: return !playing_ && engine_.time().realTime >= nextAvailableAt_;
+    case AdsSettings::Mode::Always:
+      return true;
+    case AdsSettings::Mode::Never:
+      return false;
+    case AdsSettings::Mode::Delay:
+      return !playing_ && engine_.time().realTime >= nextAvailableAt_;
   }
   return false;
 }
@@ -210,8 +213,8 @@ void HouseAdvertisement::ShowRewardedVideo(std::string_view placementName,
   player.aspect = a;
 
   // The backdrop doubles as the blocker that keeps presses off the game.
-  auto& backdrop = overlay::Sprite(r, "VideoBackdrop", {0, 0, 0}, {2 * a * 1.1f, 2.2f, 0},
-                                   kBackdrop, 100);
+  auto& backdrop =
+      overlay::Sprite(r, "VideoBackdrop", {0, 0, 0}, {2 * a * 1.1f, 2.2f, 0}, kBackdrop, 100);
   overlay::Button(backdrop.gameObject(), backdrop.size, "VideoBackdrop", nullptr);
 
   overlay::Text(r, "VideoHeader", {0, 0.78f, -0.01f}, 0.09f, "MORE GAMES FOR YOU", kWhite);
@@ -279,7 +282,9 @@ void HouseAdvertisement::Finish(bool rewarded) {
 void HouseAdvertisement::Refuse(std::string_view placement, std::string_view reason,
                                 std::function<void(bool)> done) {
   if (auto e = engine_.trace().Event("ad")) {
-    e.Str("call", "RewardedVideoFinished").Str("placement", placement).Bool("rewarded", false)
+    e.Str("call", "RewardedVideoFinished")
+        .Str("placement", placement)
+        .Bool("rewarded", false)
         .Str("reason", reason);
   }
   if (done) overlay::Defer(engine_, [done = std::move(done)] { done(false); });

@@ -58,8 +58,7 @@ class HouseAdvertisement final : public Advertisement {
   friend class Player;
 
   void Finish(bool rewarded);
-  void Refuse(std::string_view placement, std::string_view reason,
-              std::function<void(bool)> done);
+  void Refuse(std::string_view placement, std::string_view reason, std::function<void(bool)> done);
   void RecoverLostVideo();
   void DestroyObjects();
 
@@ -68,8 +67,8 @@ class HouseAdvertisement final : public Advertisement {
   double nextAvailableAt_;  // real seconds since launch (Delay mode)
   bool playing_ = false;
   Player* player_ = nullptr;  // cleared by the player when its object goes
-  engine::ObjectRef root_;   // the overlay under the camera
-  engine::ObjectRef clock_;  // the Player's own object
+  engine::ObjectRef root_;    // the overlay under the camera
+  engine::ObjectRef clock_;   // the Player's own object
   std::string placement_;
   std::function<void(bool)> done_;
   overlay::UiInputHold uiInput_;

@@ -135,14 +135,15 @@ void HousePrivacy::ShowPrivacyForm(std::function<void()> onDismissed) {
        kQuiet, Outcome::Decline},
   };
   for (const ButtonSpec& b : buttons) {
-    auto& sprite = overlay::Sprite(r, b.name, {b.x, b.y, -0.05f}, {b.width, 0.16f, 0}, b.color, 112);
+    auto& sprite =
+        overlay::Sprite(r, b.name, {b.x, b.y, -0.05f}, {b.width, 0.16f, 0}, b.color, 112);
     overlay::Text(sprite.gameObject(), std::string(b.name) + "Label", {0, 0, -0.01f}, 0.07f,
                   words.Get(b.term), kWhite);
     overlay::Button(sprite.gameObject(), sprite.size, b.operation, choose(b.outcome));
   }
   // Closing leaves the earlier choice, if any, as it was.
-  auto& close = overlay::Sprite(r, "PrivacyCloseButton", {0, -0.72f, -0.05f}, {0.5f, 0.12f, 0},
-                                kQuiet, 112);
+  auto& close =
+      overlay::Sprite(r, "PrivacyCloseButton", {0, -0.72f, -0.05f}, {0.5f, 0.12f, 0}, kQuiet, 112);
   overlay::Text(close.gameObject(), "PrivacyCloseButtonLabel", {0, 0, -0.01f}, 0.06f,
                 words.Get("CLOSE"), kWhite);
   overlay::Button(close.gameObject(), close.size, "PrivacyClose", choose(Outcome::Close));

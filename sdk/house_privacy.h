@@ -49,7 +49,7 @@ class HousePrivacy final : public Privacy {
   std::optional<PrivacyChoice> choice_;
   engine::ObjectRef root_;   // the form under the camera
   engine::ObjectRef clock_;  // the Form's own object
-  Form* form_ = nullptr;  // cleared by the form when its object goes
+  Form* form_ = nullptr;     // cleared by the form when its object goes
   std::vector<std::function<void()>> waiting_;
   overlay::UiInputHold uiInput_;
 };

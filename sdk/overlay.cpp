@@ -51,9 +51,8 @@ engine::GameObject& Node(engine::GameObject& parent, std::string name, engine::V
   return o;
 }
 
-engine::SpriteRenderer& Sprite(engine::GameObject& parent, std::string name,
-                               engine::Vector3 local, engine::Vector3 size, engine::Color color,
-                               int order) {
+engine::SpriteRenderer& Sprite(engine::GameObject& parent, std::string name, engine::Vector3 local,
+                               engine::Vector3 size, engine::Color color, int order) {
   engine::GameObject& o = Node(parent, std::move(name), local);
   auto& sprite = o.AddComponent<engine::SpriteRenderer>();  // no image: a plain colour
   sprite.size = size;
@@ -76,7 +75,8 @@ engine::TextMesh& Text(engine::GameObject& parent, std::string name, engine::Vec
 engine::TouchControl& Button(engine::GameObject& object, engine::Vector3 size,
                              std::string operation, std::function<void()> press) {
   object.SetLayer(kUiLayer);
-  object.AddComponent<engine::BoxCollider>(engine::Vector3{}, engine::Vector3{size.x, size.y, 0.02f});
+  object.AddComponent<engine::BoxCollider>(engine::Vector3{},
+                                           engine::Vector3{size.x, size.y, 0.02f});
   auto& control = object.AddComponent<engine::TouchControl>();
   control.pressName = std::move(operation);
   control.onPress = std::move(press);

@@ -29,9 +29,8 @@ struct Root {
 Root MakeRoot(engine::Engine& engine, std::string name);
 
 engine::GameObject& Node(engine::GameObject& parent, std::string name, engine::Vector3 local);
-engine::SpriteRenderer& Sprite(engine::GameObject& parent, std::string name,
-                               engine::Vector3 local, engine::Vector3 size, engine::Color color,
-                               int order);
+engine::SpriteRenderer& Sprite(engine::GameObject& parent, std::string name, engine::Vector3 local,
+                               engine::Vector3 size, engine::Color color, int order);
 // Tagged "TextLabel", as the game's localized texts are.
 engine::TextMesh& Text(engine::GameObject& parent, std::string name, engine::Vector3 local,
                        float lineHeight, std::string text, engine::Color color);

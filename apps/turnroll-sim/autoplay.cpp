@@ -6,7 +6,7 @@ namespace sim {
 
 namespace {
 // How a player paces the screens between rounds, in real seconds.
-constexpr double kMenuPause = 1.5;        // on the menu before starting
+constexpr double kMenuPause = 1.5;         // on the menu before starting
 constexpr double kScoreScreenPause = 1.5;  // from the fall to the replay button
 constexpr const char* kStartArea = "StartGameCollider";
 constexpr const char* kReplayButton = "ReplayButton";
@@ -15,9 +15,12 @@ constexpr int kTutorialStops = 5;
 
 std::unique_ptr<Bot> MakeBot(BotKind kind, uint64_t seed) {
   switch (kind) {
-    case BotKind::Perfect: return std::make_unique<PerfectBot>();
-    case BotKind::Random: return std::make_unique<RandomBot>(seed);
-    case BotKind::None: return nullptr;
+    case BotKind::Perfect:
+      return std::make_unique<PerfectBot>();
+    case BotKind::Random:
+      return std::make_unique<RandomBot>(seed);
+    case BotKind::None:
+      return nullptr;
   }
   return nullptr;
 }
@@ -44,16 +47,28 @@ std::optional<std::string> Autoplay::BeforeFrame(double now, engine::InputFrame&
          script_->actions[nextAction_].seconds <= now + 1e-9) {
     const ScriptAction& action = script_->actions[nextAction_++];
     switch (action.kind) {
-      case ActionKind::Start: Press(kStartArea); break;
+      case ActionKind::Start:
+        Press(kStartArea);
+        break;
       case ActionKind::Tap:
         input.pointerDown = true;
         input.pointerHeld = true;
         break;
-      case ActionKind::Back: input.backDown = true; break;
-      case ActionKind::Pause: engine_.Pause(true); break;
-      case ActionKind::Resume: engine_.Pause(false); break;
-      case ActionKind::FocusLost: engine_.Focus(false); break;
-      case ActionKind::FocusGained: engine_.Focus(true); break;
+      case ActionKind::Back:
+        input.backDown = true;
+        break;
+      case ActionKind::Pause:
+        engine_.Pause(true);
+        break;
+      case ActionKind::Resume:
+        engine_.Pause(false);
+        break;
+      case ActionKind::FocusLost:
+        engine_.Focus(false);
+        break;
+      case ActionKind::FocusGained:
+        engine_.Focus(true);
+        break;
       case ActionKind::Press:
         if (!engine_.touchControls().Find(action.argument)) {
           return "line " + std::to_string(action.line) + ": no touch control named \"" +

@@ -1,8 +1,6 @@
 #include "apps/turnroll-sim/options.h"
-#include "apps/turnroll-sim/quote.h"
 
 #include <CLI/CLI.hpp>
-
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -13,12 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "apps/turnroll-sim/quote.h"
+
 namespace sim {
 
 namespace {
 
 constexpr std::string_view kProgram = "turnroll-sim";
-
 
 // Numbers are converted here rather than by CLI11 so that "010" is ten, not
 // octal eight, "-1" is not wrapped into a huge seed, and errors read alike.
@@ -135,7 +134,8 @@ const std::vector<ValueOption>& ValueOptions() {
        [](std::string_view n, std::string_view t, Options& o) {
          return ParsePath(n, t, o.language);
        }},
-      {"--ads", "WHEN", "House videos: always, never, or DELAY seconds after launch and after each (default 8)",
+      {"--ads", "WHEN",
+       "House videos: always, never, or DELAY seconds after launch and after each (default 8)",
        [](std::string_view n, std::string_view t, Options& o) -> std::string {
          std::string error;
          auto ads = sdk::ParseAdsSetting(t, &error);
@@ -183,9 +183,12 @@ bool LooksLikeOption(std::string_view text) {
 
 const char* BotName(BotKind kind) {
   switch (kind) {
-    case BotKind::Perfect: return "perfect";
-    case BotKind::Random: return "random";
-    case BotKind::None: return "none";
+    case BotKind::Perfect:
+      return "perfect";
+    case BotKind::Random:
+      return "random";
+    case BotKind::None:
+      return "none";
   }
   return "unknown";
 }
@@ -211,8 +214,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
   std::vector<std::string> raw(table.size());
   std::vector<CLI::Option*> added;
   for (size_t i = 0; i < table.size(); ++i)
-    added.push_back(app.add_option(table[i].name, raw[i], table[i].description)
-                        ->type_name(table[i].valueName));
+    added.push_back(
+        app.add_option(table[i].name, raw[i], table[i].description)->type_name(table[i].valueName));
   bool trace = false;
   app.add_flag("--trace", trace, "Print a trace of the run");
   bool tutorialDone = false;

@@ -26,8 +26,8 @@ struct ProgressFolder {
 
 // Null with the reason in `error` when the build's key is unusable; a folder
 // that cannot be written still gives a (memory-only) store.
-std::unique_ptr<ProgressFolder> OpenProgressFolder(
-    const std::filesystem::path& directory, std::function<void(std::string_view)> log,
-    std::string* error);
+std::unique_ptr<ProgressFolder> OpenProgressFolder(const std::filesystem::path& directory,
+                                                   std::function<void(std::string_view)> log,
+                                                   std::string* error);
 
 }  // namespace sim

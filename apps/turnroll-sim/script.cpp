@@ -1,5 +1,4 @@
 #include "apps/turnroll-sim/script.h"
-#include "apps/turnroll-sim/quote.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,6 +10,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "apps/turnroll-sim/quote.h"
+
 namespace sim {
 
 namespace {
@@ -21,12 +22,15 @@ struct ActionWord {
 };
 
 constexpr ActionWord kActionWords[] = {
-    {"start", ActionKind::Start},           {"tap", ActionKind::Tap},
-    {"back", ActionKind::Back},             {"pause", ActionKind::Pause},
-    {"resume", ActionKind::Resume},         {"focus-lost", ActionKind::FocusLost},
-    {"focus-gained", ActionKind::FocusGained}, {"press", ActionKind::Press},
+    {"start", ActionKind::Start},
+    {"tap", ActionKind::Tap},
+    {"back", ActionKind::Back},
+    {"pause", ActionKind::Pause},
+    {"resume", ActionKind::Resume},
+    {"focus-lost", ActionKind::FocusLost},
+    {"focus-gained", ActionKind::FocusGained},
+    {"press", ActionKind::Press},
 };
-
 
 ScriptResult Fail(std::string error) {
   ScriptResult result;
@@ -138,25 +142,26 @@ ScriptResult ParseScript(std::string_view text) {
     for (const auto& entry : kActionWords)
       if (entry.word == fields[1]) word = &entry;
     if (word == nullptr)
-      return Fail(LineError(lineNumber, "unknown action " + Quote(fields[1]) + ", expected one of " +
-                                            ExpectedActions()));
+      return Fail(LineError(lineNumber, "unknown action " + Quote(fields[1]) +
+                                            ", expected one of " + ExpectedActions()));
     action.kind = word->kind;
 
     if (action.kind == ActionKind::Press) {
       if (fields.size() < 3) return Fail(LineError(lineNumber, "press needs an object name"));
       if (fields.size() > 3)
-        return Fail(LineError(lineNumber, "press takes one object name, got extra " +
-                                              Quote(fields[3])));
+        return Fail(
+            LineError(lineNumber, "press takes one object name, got extra " + Quote(fields[3])));
       action.argument = std::string(fields[2]);
     } else if (fields.size() > 2) {
-      return Fail(LineError(lineNumber, std::string(word->word) + " takes no argument, got " +
-                                            Quote(fields[2])));
+      return Fail(LineError(
+          lineNumber, std::string(word->word) + " takes no argument, got " + Quote(fields[2])));
     }
     script.actions.push_back(std::move(action));
   }
 
-  std::stable_sort(script.actions.begin(), script.actions.end(),
-                   [](const ScriptAction& a, const ScriptAction& b) { return a.seconds < b.seconds; });
+  std::stable_sort(
+      script.actions.begin(), script.actions.end(),
+      [](const ScriptAction& a, const ScriptAction& b) { return a.seconds < b.seconds; });
   ScriptResult result;
   result.script = std::move(script);
   return result;
@@ -175,8 +180,7 @@ ScriptResult LoadScript(const std::string& path) {
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   if (in.bad()) return Fail("cannot read script '" + path + "': read failed");
   text.resize(static_cast<size_t>(in.gcount()));
-  if (text.size() > kMaxScriptBytes)
-    return Fail("script '" + path + "' is larger than 1 MiB");
+  if (text.size() > kMaxScriptBytes) return Fail("script '" + path + "' is larger than 1 MiB");
 
   ScriptResult result = ParseScript(text);
   if (!result.script) result.error = path + ": " + result.error;

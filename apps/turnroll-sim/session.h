@@ -39,7 +39,8 @@ std::string StoreValueJson(const engine::PreferenceStore::Value& value);
 
 class Session {
  public:
-  explicit Session(uint64_t seed = 1, int fps = 60, int screenWidth = 1080, int screenHeight = 1920);
+  explicit Session(uint64_t seed = 1, int fps = 60, int screenWidth = 1080,
+                   int screenHeight = 1920);
   explicit Session(const SessionConfig& config);
   ~Session();
   Session(const Session&) = delete;

@@ -5,19 +5,17 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-
 #include <nlohmann/json.hpp>
 
 #include "apps/turnroll-sim/autoplay.h"
 #include "apps/turnroll-sim/dump.h"
-#include "apps/turnroll-sim/session.h"
 #include "apps/turnroll-sim/progress_folder.h"
+#include "apps/turnroll-sim/session.h"
 #include "game/play/game_controller.h"
 
 namespace sim {
 
 namespace {
-
 
 double Rounded(double value) { return std::round(value * 1000.0) / 1000.0; }
 

@@ -48,9 +48,10 @@ int main(int argc, char** argv) {
     window.SwapBuffers();
   }
   std::sort(ms.begin(), ms.end());
-  std::printf("{\"frames\":%d,\"width\":%d,\"height\":%d,\"render_ms_median\":%.3f,\"render_ms_p90\":%.3f,"
-              "\"meshes\":%d,\"renderer\":\"%s\"}\n",
-              frames, width, height, ms[ms.size() / 2], ms[ms.size() * 9 / 10], renderer.counts().meshes,
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  std::printf(
+      "{\"frames\":%d,\"width\":%d,\"height\":%d,\"render_ms_median\":%.3f,\"render_ms_p90\":%.3f,"
+      "\"meshes\":%d,\"renderer\":\"%s\"}\n",
+      frames, width, height, ms[ms.size() / 2], ms[ms.size() * 9 / 10], renderer.counts().meshes,
+      reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   return 0;
 }

@@ -16,7 +16,7 @@ struct Note {
   float seconds;   // length
   float from, to;  // Hz
   float gain;
-  float decay;     // larger is shorter
+  float decay;        // larger is shorter
   float square = 0;   // 0 sine .. 1 square-ish (odd harmonics)
   float vibrato = 0;  // Hz of a slight pitch wobble
 };

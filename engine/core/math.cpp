@@ -88,10 +88,13 @@ Matrix4 Matrix4::TRS(Vector3 t, const Quaternion& q, Vector3 s) {
   const Vector3 cx = Vector3{1 - 2 * (yy + zz), 2 * (xy + wz), 2 * (xz - wy)} * s.x;
   const Vector3 cy = Vector3{2 * (xy - wz), 1 - 2 * (xx + zz), 2 * (yz + wx)} * s.y;
   const Vector3 cz = Vector3{2 * (xz + wy), 2 * (yz - wx), 1 - 2 * (xx + yy)} * s.z;
-  r.m[0][0] = cx.x; r.m[0][1] = cx.y; r.m[0][2] = cx.z; r.m[0][3] = 0;
-  r.m[1][0] = cy.x; r.m[1][1] = cy.y; r.m[1][2] = cy.z; r.m[1][3] = 0;
-  r.m[2][0] = cz.x; r.m[2][1] = cz.y; r.m[2][2] = cz.z; r.m[2][3] = 0;
-  r.m[3][0] = t.x;  r.m[3][1] = t.y;  r.m[3][2] = t.z;  r.m[3][3] = 1;
+  const Vector3 columns[4] = {cx, cy, cz, t};
+  for (int c = 0; c < 4; ++c) {
+    r.m[c][0] = columns[c].x;
+    r.m[c][1] = columns[c].y;
+    r.m[c][2] = columns[c].z;
+    r.m[c][3] = c == 3 ? 1.0f : 0.0f;
+  }
   return r;
 }
 

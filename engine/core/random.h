@@ -39,7 +39,8 @@ class Random {
   int Range(int min, int maxExclusive) {
     if (maxExclusive <= min) return min;
     const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - min);
-    return static_cast<int>(min + static_cast<int64_t>((static_cast<uint64_t>(Next()) * span) >> 32));
+    return static_cast<int>(min +
+                            static_cast<int64_t>((static_cast<uint64_t>(Next()) * span) >> 32));
   }
 
   // Float in [min, max).

@@ -110,7 +110,7 @@ const std::string& Localization::Get(std::string_view term) const {
 std::string Localization::LanguageForLocale(std::string_view locale) {
   const std::string code = Lower(locale.substr(0, 2));
   static const std::pair<const char*, const char*> kLanguages[] = {
-      {"zh", "Chinese"}, {"es", "Spanish"},    {"de", "German"},  {"fr", "French"},
+      {"zh", "Chinese"},    {"es", "Spanish"}, {"de", "German"},   {"fr", "French"},
       {"pt", "Portuguese"}, {"ru", "Russian"}, {"ja", "Japanese"}, {"en", "English"},
   };
   for (const auto& [prefix, name] : kLanguages) {

@@ -15,7 +15,8 @@ namespace {
 bool IsName(std::string_view s) {
   if (s.empty() || s.size() > 128) return false;
   for (const char c : s) {
-    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.')) return false;
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.'))
+      return false;
   }
   return true;
 }
@@ -86,7 +87,8 @@ void GameServices::Load() {
       ++bad;
     }
   }
-  if (bad && log_) log_("game services: skipped " + std::to_string(bad) + " unreadable records in " + file_);
+  if (bad && log_)
+    log_("game services: skipped " + std::to_string(bad) + " unreadable records in " + file_);
 }
 
 void GameServices::Save() const {
@@ -102,7 +104,8 @@ void GameServices::Save() const {
     }
   }
   // These records can be rebuilt by playing; a rename is crash-safe enough.
-  if (std::rename(temp.c_str(), file_.c_str()) != 0 && log_) log_("game services: cannot replace " + file_);
+  if (std::rename(temp.c_str(), file_.c_str()) != 0 && log_)
+    log_("game services: cannot replace " + file_);
 }
 
 }  // namespace engine

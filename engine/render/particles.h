@@ -1,7 +1,7 @@
 // A burst of particles, as data: `count` sparks fly out from the object's
-// position along its forward axis (a cone, as emitters usually point) at once and fade over `lifetime` seconds of game time. Where each
-// spark is follows from its index and the burst's age alone, so the backend
-// needs no per-particle state and nothing allocates while it plays.
+// position along its forward axis (a cone, as emitters usually point) at once and fade over
+// `lifetime` seconds of game time. Where each spark is follows from its index and the burst's age
+// alone, so the backend needs no per-particle state and nothing allocates while it plays.
 #pragma once
 
 #include <cstdint>

@@ -116,8 +116,8 @@ inline ObjectRef::ObjectRef(const GameObject* object) {
 }
 
 template <class T>
-Ref<T>::Ref(T* component) : object_(component ? &component->gameObject() : nullptr),
-                            component_(component) {}
+Ref<T>::Ref(T* component)
+    : object_(component ? &component->gameObject() : nullptr), component_(component) {}
 
 template <class T, class... Args>
 T& GameObject::AddComponent(Args&&... args) {

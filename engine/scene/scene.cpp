@@ -10,9 +10,7 @@ Transform& Component::transform() const { return owner_->transform(); }
 Engine& Component::engine() const { return owner_->engine(); }
 Engine& GameObject::engine() const { return scene_->engine(); }
 
-GameObject* ObjectRef::get() const {
-  return scene_ ? scene_->Get(index_, generation_) : nullptr;
-}
+GameObject* ObjectRef::get() const { return scene_ ? scene_->Get(index_, generation_) : nullptr; }
 
 bool GameObject::activeInHierarchy() const {
   for (const Transform* t = &transform_; t; t = t->parent()) {
@@ -220,4 +218,3 @@ void Scene::RunUpdates() {
 }
 
 }  // namespace engine
-

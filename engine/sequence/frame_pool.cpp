@@ -26,7 +26,7 @@ void* FramePool::Allocate(std::size_t bytes) {
     gFreeLists[cls] = block->next;
     return block;
   }
-  return ::operator new(cls * kClassBytes);
+  return ::operator new(cls* kClassBytes);
 }
 
 void FramePool::Release(void* block, std::size_t bytes) {

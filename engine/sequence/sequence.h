@@ -46,7 +46,9 @@ class Sequence {
     // A throwing step is a programming error; never swallow it.
     void unhandled_exception() { std::terminate(); }
     static void* operator new(std::size_t bytes) { return FramePool::Allocate(bytes); }
-    static void operator delete(void* block, std::size_t bytes) { FramePool::Release(block, bytes); }
+    static void operator delete(void* block, std::size_t bytes) {
+      FramePool::Release(block, bytes);
+    }
   };
   using Handle = coro::coroutine_handle<promise_type>;
 

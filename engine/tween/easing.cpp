@@ -30,17 +30,28 @@ float Pow5(float t) { return t * t * t * t * t; }
 float Evaluate(Ease ease, float t) {
   t = std::clamp(t, 0.0f, 1.0f);
   switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InSine: return 1 - std::cos(t * kPi / 2);
-    case Ease::OutSine: return std::sin(t * kPi / 2);
-    case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
-    case Ease::InQuint: return Pow5(t);
-    case Ease::OutQuint: return 1 - Pow5(1 - t);
-    case Ease::InOutQuint: return t < 0.5f ? 16 * Pow5(t) : 1 - 16 * Pow5(1 - t);
-    case Ease::OutBounce: return OutBounce(t);
+    case Ease::Linear:
+      return t;
+    case Ease::InSine:
+      return 1 - std::cos(t * kPi / 2);
+    case Ease::OutSine:
+      return std::sin(t * kPi / 2);
+    case Ease::InOutSine:
+      return -(std::cos(kPi * t) - 1) / 2;
+    case Ease::InQuad:
+      return t * t;
+    case Ease::OutQuad:
+      return 1 - (1 - t) * (1 - t);
+    case Ease::InOutQuad:
+      return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+    case Ease::InQuint:
+      return Pow5(t);
+    case Ease::OutQuint:
+      return 1 - Pow5(1 - t);
+    case Ease::InOutQuint:
+      return t < 0.5f ? 16 * Pow5(t) : 1 - 16 * Pow5(1 - t);
+    case Ease::OutBounce:
+      return OutBounce(t);
   }
   return t;
 }

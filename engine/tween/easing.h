@@ -6,9 +6,15 @@ namespace engine {
 
 enum class Ease {
   Linear,
-  InSine, OutSine, InOutSine,
-  InQuad, OutQuad, InOutQuad,
-  InQuint, OutQuint, InOutQuint,
+  InSine,
+  OutSine,
+  InOutSine,
+  InQuad,
+  OutQuad,
+  InOutQuad,
+  InQuint,
+  OutQuint,
+  InOutQuint,
   OutBounce,
 };
 

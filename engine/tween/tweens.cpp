@@ -154,15 +154,27 @@ void Tweens::Apply(Tween& t, float e) {
       tr.SetLocalPosition(p);
       break;
     }
-    case TweenKind::Position: tr.SetPosition(Lerp(t.from, t.to, e)); break;
-    case TweenKind::LocalPosition: tr.SetLocalPosition(Lerp(t.from, t.to, e)); break;
-    case TweenKind::Rotation: tr.SetRotation(Slerp(t.fromRotation, t.toRotation, e)); break;
+    case TweenKind::Position:
+      tr.SetPosition(Lerp(t.from, t.to, e));
+      break;
+    case TweenKind::LocalPosition:
+      tr.SetLocalPosition(Lerp(t.from, t.to, e));
+      break;
+    case TweenKind::Rotation:
+      tr.SetRotation(Slerp(t.fromRotation, t.toRotation, e));
+      break;
     case TweenKind::LocalRotation:
       tr.SetLocalRotation(Slerp(t.fromRotation, t.toRotation, e));
       break;
-    case TweenKind::Scale: tr.SetLocalScale(Lerp(t.from, t.to, e)); break;
-    case TweenKind::Value: t.setFloat(Mix(t.from.x, t.to.x, e)); break;
-    case TweenKind::ColorValue: t.setColor(Lerp(t.fromColor, t.toColor, e)); break;
+    case TweenKind::Scale:
+      tr.SetLocalScale(Lerp(t.from, t.to, e));
+      break;
+    case TweenKind::Value:
+      t.setFloat(Mix(t.from.x, t.to.x, e));
+      break;
+    case TweenKind::ColorValue:
+      t.setColor(Lerp(t.fromColor, t.toColor, e));
+      break;
   }
 }
 
@@ -207,8 +219,9 @@ void Tweens::Advance(float dt) {
   }
   inPass_ = false;
   carry_ = 0;
-  tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return !t.alive; }),
-                tweens_.end());
+  tweens_.erase(
+      std::remove_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return !t.alive; }),
+      tweens_.end());
 }
 
 }  // namespace engine

@@ -26,7 +26,8 @@ class Tweens;
 
 class TweenBuilder {
  public:
-  TweenBuilder(Tweens& tweens, size_t index, uint32_t id) : tweens_(&tweens), index_(index), id_(id) {}
+  TweenBuilder(Tweens& tweens, size_t index, uint32_t id)
+      : tweens_(&tweens), index_(index), id_(id) {}
   TweenBuilder& SetEase(Ease ease);
   TweenBuilder& OnComplete(InplaceFunction<void()> fn);
   // Called after every change with the eased progress 0..1.
@@ -41,7 +42,15 @@ class TweenBuilder {
 };
 
 enum class TweenKind : uint8_t {
-  LocalY, LocalX, Position, LocalPosition, Rotation, LocalRotation, Scale, Value, ColorValue,
+  LocalY,
+  LocalX,
+  Position,
+  LocalPosition,
+  Rotation,
+  LocalRotation,
+  Scale,
+  Value,
+  ColorValue,
 };
 
 struct Tween {

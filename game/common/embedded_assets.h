@@ -2,6 +2,6 @@
 #pragma once
 
 namespace game::assets {
-extern const char* const kTermsCsv;          // assets/i18n/terms.csv
+extern const char* const kTermsCsv;           // assets/i18n/terms.csv
 extern const char* const kBuildSettingsJson;  // game/scene/build_settings.json
 }  // namespace game::assets

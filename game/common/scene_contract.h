@@ -26,10 +26,10 @@ inline constexpr const char* kMainPoolName = "MainPool";
 namespace layers {
 inline constexpr uint32_t kDefault = 0;
 inline constexpr uint32_t kBall = 1;
-inline constexpr uint32_t kFloor = 2;     // block floor colliders
-inline constexpr uint32_t kPickup = 3;    // gems and tutorial markers
-inline constexpr uint32_t kTrackZone = 4; // builder and remover volumes
-inline constexpr uint32_t kUi = 5;        // touch controls
+inline constexpr uint32_t kFloor = 2;      // block floor colliders
+inline constexpr uint32_t kPickup = 3;     // gems and tutorial markers
+inline constexpr uint32_t kTrackZone = 4;  // builder and remover volumes
+inline constexpr uint32_t kUi = 5;         // touch controls
 }  // namespace layers
 
 }  // namespace game

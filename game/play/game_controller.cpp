@@ -2,7 +2,6 @@
 #include "game/play/game_controller.h"
 
 #include "game/common/counters.h"
-
 #include "game/common/scene_contract.h"
 #include "game/play/player.h"
 #include "game/play/spinners.h"
@@ -54,7 +53,8 @@ void GameController::Awake() {
   }
   engine::Scene& scene = engine().scene();
   if (auto* o = scene.FindWithTag(tags::kPlayer)) playerS = o->GetComponent<Player>();
-  if (auto* o = scene.FindWithTag(tags::kSoundController)) soundC = o->GetComponent<SoundController>();
+  if (auto* o = scene.FindWithTag(tags::kSoundController))
+    soundC = o->GetComponent<SoundController>();
   if (auto* o = scene.FindWithTag(tags::kMainPool)) mainPool = o;
   adController = gameObject().GetComponent<AdScript>();
   pool_ = engine().FindPool(kMainPoolName);

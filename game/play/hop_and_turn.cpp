@@ -79,15 +79,14 @@ void GameController::RotateFloor() {
   canSpawnFloor = false;
   // While a round rolls there are always blocks queued ahead; an empty queue
   // (nothing built) turns by nothing rather than reading past the end.
-  const float direction = rotationList.empty() ? 0.0f
+  const float direction = rotationList.empty()   ? 0.0f
                           : rotationList.front() ? kTurnDegrees
                                                  : -kTurnDegrees;
   for (Transform* block : floorList) {
     const float z = block->eulerAngles().z;
-    engine()
-        .tweens()
-        .Rotate(*block, {0, 0, z + direction}, kTurnSeconds)
-        .OnComplete([this] { CanSpawnFloor(); });
+    engine().tweens().Rotate(*block, {0, 0, z + direction}, kTurnSeconds).OnComplete([this] {
+      CanSpawnFloor();
+    });
   }
   if (floorList.empty()) canSpawnFloor = true;
   lastFloorRotation += direction;

@@ -52,7 +52,8 @@ void GameController::SetupVariables() {
   const size_t ballCount = std::max(ballColors.size(), kFirstTexturedBall + ballTextures.size());
   const int ball = StoredIndex("ActiveBall", ballCount);
   if (ballMat && static_cast<size_t>(ball) < ballColors.size()) ballMat->color = ballColors[ball];
-  if (ball >= kFirstTexturedBall && static_cast<size_t>(ball - kFirstTexturedBall) < ballTextures.size()) {
+  if (ball >= kFirstTexturedBall &&
+      static_cast<size_t>(ball - kFirstTexturedBall) < ballTextures.size()) {
     if (activeBallTexture) {
       activeBallTexture->SetActive(true);
       if (auto* renderer = activeBallTexture->GetComponent<engine::MeshRenderer>()) {

@@ -15,7 +15,8 @@ struct BuildSettings {
 };
 
 // The settings in `json`, or nothing with the reason in `error`.
-std::optional<BuildSettings> ParseBuildSettings(std::string_view json, std::string* error = nullptr);
+std::optional<BuildSettings> ParseBuildSettings(std::string_view json,
+                                                std::string* error = nullptr);
 // The settings built into the program.
 const BuildSettings& BuiltInSettings();
 

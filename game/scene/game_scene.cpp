@@ -2,7 +2,6 @@
 
 #include "engine/audio/synth.h"
 #include "engine/render/particles.h"
-
 #include "game/common/embedded_assets.h"
 #include "game/common/scene_contract.h"
 #include "game/play/game_controller.h"
@@ -47,7 +46,8 @@ GameObject& BuildBlock(Scene& scene, SceneAssets& assets, const char* name, floa
   root.SetTag(tags::kFloor);
   const float length = floorEnd - floorBegin;
 
-  GameObject& sub = Child(scene, root, "FloorChild", {0, -g::kApothem, (floorBegin + floorEnd) / 2});
+  GameObject& sub =
+      Child(scene, root, "FloorChild", {0, -g::kApothem, (floorBegin + floorEnd) / 2});
   sub.SetTag(tags::kFloorChild);
   sub.SetLayer(layers::kFloor);
   auto& collider = sub.AddComponent<engine::BoxCollider>(
@@ -116,8 +116,8 @@ void DefineTemplates(SceneAssets& a) {
   auto block = [&a](const char* name, float length) {
     return engine::Template{name, [&a, name, length](Scene& s) -> GameObject& {
                               return BuildBlock(s, a, name, g::kBlockGap / 2,
-                                                g::kBlockGap / 2 + length,
-                                                length + g::kBlockGap, false);
+                                                g::kBlockGap / 2 + length, length + g::kBlockGap,
+                                                false);
                             }};
   };
   a.smallBlock = block("SmallBlock", g::kSmallBlockLength);
@@ -176,11 +176,11 @@ GameController& BuildGameScene(engine::Engine& engine, SceneAssets& assets) {
   // The clips are made in code, in the order of the members below.
   const auto clips = engine::synth::MakeAll();
   size_t clipIndex = 0;
-  for (auto member : {&SoundController::moveSound, &SoundController::gemSound,
-                      &SoundController::failSound, &SoundController::changeColorSound,
-                      &SoundController::startGameSound, &SoundController::buttonSound,
-                      &SoundController::purchaseSound, &SoundController::errorSound,
-                      &SoundController::equipSound}) {
+  for (auto member :
+       {&SoundController::moveSound, &SoundController::gemSound, &SoundController::failSound,
+        &SoundController::changeColorSound, &SoundController::startGameSound,
+        &SoundController::buttonSound, &SoundController::purchaseSound,
+        &SoundController::errorSound, &SoundController::equipSound}) {
     auto& source = sounds.AddComponent<engine::AudioSource>();
     source.clip = clips[clipIndex++];
     soundC.*member = &source;
@@ -200,16 +200,17 @@ GameController& BuildGameScene(engine::Engine& engine, SceneAssets& assets) {
   GameObject& ballLook = Child(scene, ball, "BallLook");
   const float diameter = 2 * g::kBallRadius;
   ballLook.transform().SetLocalScale({diameter, diameter, diameter});
-  auto& ballRenderer = ballLook.AddComponent<engine::MeshRenderer>(engine::MeshKind::Sphere,
-                                                                   assets.ballMaterial);
+  auto& ballRenderer =
+      ballLook.AddComponent<engine::MeshRenderer>(engine::MeshKind::Sphere, assets.ballMaterial);
   ballRenderer.castsShadow = true;
   GameObject& texturedBall = Child(scene, ball, "TexturedBall");
   texturedBall.transform().SetLocalScale({diameter, diameter, diameter});
   texturedBall.AddComponent<engine::MeshRenderer>(engine::MeshKind::Sphere,
                                                   std::make_shared<engine::Material>());
   texturedBall.SetActive(false);
-  GameObject& shadow = Child(scene, container, "BallShadow",
-                             {0, g::kBallRestPosition.y - g::kBallRadius + 0.01f, g::kBallRestPosition.z});
+  GameObject& shadow =
+      Child(scene, container, "BallShadow",
+            {0, g::kBallRestPosition.y - g::kBallRadius + 0.01f, g::kBallRestPosition.z});
   shadow.transform().SetLocalEulerAngles({90, 0, 0});
   shadow.transform().SetLocalScale({0.8f, 0.8f, 1});
   shadow.AddComponent<engine::MeshRenderer>(engine::MeshKind::Quad, assets.shadowMaterial);
@@ -266,15 +267,36 @@ GameController& BuildGameScene(engine::Engine& engine, SceneAssets& assets) {
   };
   // 24 plain balls, then the textured ones.
   gc.ballColors = {
-      {1.00f, 0.42f, 0.35f, 1}, {1.00f, 1.00f, 1.00f, 1}, {0.15f, 0.15f, 0.18f, 1},
-      {1.00f, 0.80f, 0.20f, 1}, {0.30f, 0.85f, 0.45f, 1}, {0.25f, 0.55f, 1.00f, 1},
-      {0.65f, 0.40f, 0.95f, 1}, {1.00f, 0.45f, 0.75f, 1}, {0.20f, 0.85f, 0.85f, 1},
-      {1.00f, 0.60f, 0.20f, 1}, {0.55f, 0.30f, 0.20f, 1}, {0.75f, 0.75f, 0.80f, 1},
-      {0.90f, 0.15f, 0.25f, 1}, {0.10f, 0.40f, 0.30f, 1}, {0.10f, 0.20f, 0.50f, 1},
-      {0.95f, 0.90f, 0.60f, 1}, {0.60f, 0.90f, 0.30f, 1}, {0.40f, 0.10f, 0.40f, 1},
-      {1.00f, 0.70f, 0.60f, 1}, {0.50f, 0.70f, 0.90f, 1}, {0.85f, 0.65f, 0.13f, 1},
-      {0.30f, 0.30f, 0.35f, 1}, {0.95f, 0.35f, 0.10f, 1}, {0.70f, 1.00f, 0.90f, 1},
-      {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1},
+      {1.00f, 0.42f, 0.35f, 1},
+      {1.00f, 1.00f, 1.00f, 1},
+      {0.15f, 0.15f, 0.18f, 1},
+      {1.00f, 0.80f, 0.20f, 1},
+      {0.30f, 0.85f, 0.45f, 1},
+      {0.25f, 0.55f, 1.00f, 1},
+      {0.65f, 0.40f, 0.95f, 1},
+      {1.00f, 0.45f, 0.75f, 1},
+      {0.20f, 0.85f, 0.85f, 1},
+      {1.00f, 0.60f, 0.20f, 1},
+      {0.55f, 0.30f, 0.20f, 1},
+      {0.75f, 0.75f, 0.80f, 1},
+      {0.90f, 0.15f, 0.25f, 1},
+      {0.10f, 0.40f, 0.30f, 1},
+      {0.10f, 0.20f, 0.50f, 1},
+      {0.95f, 0.90f, 0.60f, 1},
+      {0.60f, 0.90f, 0.30f, 1},
+      {0.40f, 0.10f, 0.40f, 1},
+      {1.00f, 0.70f, 0.60f, 1},
+      {0.50f, 0.70f, 0.90f, 1},
+      {0.85f, 0.65f, 0.13f, 1},
+      {0.30f, 0.30f, 0.35f, 1},
+      {0.95f, 0.35f, 0.10f, 1},
+      {0.70f, 1.00f, 0.90f, 1},
+      {1, 1, 1, 1},
+      {1, 1, 1, 1},
+      {1, 1, 1, 1},
+      {1, 1, 1, 1},
+      {1, 1, 1, 1},
+      {1, 1, 1, 1},
   };
   for (const auto& texture : assets.ballTextures) gc.ballTextures.push_back(&texture);
   gc.ballMat = assets.ballMaterial;

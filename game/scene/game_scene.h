@@ -15,7 +15,8 @@ class GameController;
 // use of them (keep it beside the Engine, declared before it).
 struct SceneAssets {
   std::shared_ptr<engine::Material> floorMaterial, ballMaterial, shadowMaterial, gemMaterial;
-  engine::Template startBlock, smallBlock, normalBlock, gem, gemParticles, plusOne, tutorialContainer;
+  engine::Template startBlock, smallBlock, normalBlock, gem, gemParticles, plusOne,
+      tutorialContainer;
   engine::Font latinFont{"latin"}, chineseFont{"chinese"};
   // Looks of the textured balls, by image name.
   std::vector<engine::Texture> ballTextures{{"ball_stripes"}, {"ball_dots"},  {"ball_checker"},

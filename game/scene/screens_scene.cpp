@@ -75,7 +75,8 @@ void BuildMainMenu(Scene& scene, engine::Localization& words, GameController& gc
                    GameObject& camera) {
   GameObject& menu = Node(scene, camera, "MainMenu", {0, 0, p::kUiDepth});
   gc.mainMenuScreen = &menu;
-  gc.titleText = &Text(scene, menu, "Title", {0, 1.05f, 0}, 0.30f, "TURNROLL", Transparent(p::kText));
+  gc.titleText =
+      &Text(scene, menu, "Title", {0, 1.05f, 0}, 0.30f, "TURNROLL", Transparent(p::kText));
   gc.titleText->outlineColor[0] = 255;
   gc.titleText->outlineColor[1] = 107;
   gc.titleText->outlineColor[2] = 89;
@@ -83,8 +84,8 @@ void BuildMainMenu(Scene& scene, engine::Localization& words, GameController& gc
                               words.Get("ROUNDS PLAYED") + "0", Transparent(p::kTextDim));
   gc.highscoreMenuText = &Text(scene, menu, "BestScore", {0, 0.68f, 0}, 0.065f,
                                words.Get("BEST SCORE") + ": 0", Transparent(p::kTextDim));
-  gc.tapToPlayText =
-      &Text(scene, menu, "TapToPlay", {0, 0.36f, 0}, 0.11f, words.Get("TAP TO PLAY"), Transparent(p::kText));
+  gc.tapToPlayText = &Text(scene, menu, "TapToPlay", {0, 0.36f, 0}, 0.11f, words.Get("TAP TO PLAY"),
+                           Transparent(p::kText));
 
   struct MenuButton {
     const char* name;
@@ -161,25 +162,34 @@ void BuildScoreScreen(Scene& scene, engine::Localization& words, GameController&
   };
   for (const Background& b : backgrounds) {
     const bool strip = b.size.y < 0.05f;
-    gc.scoreScreenBGs.push_back(
-        &Sprite(scene, screen, b.name, b.at, b.size, strip ? "bar" : "panel", Transparent(p::kPanel)));
+    gc.scoreScreenBGs.push_back(&Sprite(scene, screen, b.name, b.at, b.size,
+                                        strip ? "bar" : "panel", Transparent(p::kPanel)));
   }
   // Captions of the two service buttons ride on their backgrounds' alpha.
-  for (auto [background, term] : {std::pair{size_t{5}, "LEADERBOARD"}, std::pair{size_t{7}, "ACHIEVEMENTS"}}) {
+  for (auto [background, term] :
+       {std::pair{size_t{5}, "LEADERBOARD"}, std::pair{size_t{7}, "ACHIEVEMENTS"}}) {
     engine::SpriteRenderer& bg = *gc.scoreScreenBGs[background];
     auto& label = Text(scene, bg.gameObject(), "Caption", {0, 0, -0.01f}, 0.022f, words.Get(term),
                        Transparent(p::kText));
     label.gameObject().AddComponent<AlphaFollower>().source = &bg;
   }
 
-  auto& caption = Text(scene, screen, "ScoreCaption", {0, 0.90f, 0}, 0.06f, words.Get("SCORE"), Transparent(p::kText));
-  gc.scoreScreenPoints = &Text(scene, screen, "ScorePoints", {0, 0.66f, 0}, 0.22f, "0", Transparent(p::kText));
-  auto& bestCaption = Text(scene, screen, "BestCaption", {0, 0.34f, 0}, 0.05f, words.Get("BEST"), Transparent(p::kText));
-  gc.scoreScreenHighScore = &Text(scene, screen, "BestPoints", {0, 0.25f, 0}, 0.07f, "0", Transparent(p::kText));
-  auto& replayLabel = Text(scene, screen, "ReplayLabel", {0, -0.36f, 0}, 0.09f, words.Get("REPLAY"), Transparent(p::kText));
-  auto& shareLabel = Text(scene, screen, "ShareLabel", {-0.60f, -0.95f, -0.01f}, 0.035f, words.Get("SHARE"), Transparent(p::kText));
-  auto& rateLabel = Text(scene, screen, "RateLabel", {0.20f, -0.95f, -0.01f}, 0.035f, words.Get("RATE"), Transparent(p::kText));
-  gc.newHighscore = &Text(scene, screen, "NewBest", {0, 1.12f, 0}, 0.09f, words.Get("NEW BEST"), Transparent(p::kGold));
+  auto& caption = Text(scene, screen, "ScoreCaption", {0, 0.90f, 0}, 0.06f, words.Get("SCORE"),
+                       Transparent(p::kText));
+  gc.scoreScreenPoints =
+      &Text(scene, screen, "ScorePoints", {0, 0.66f, 0}, 0.22f, "0", Transparent(p::kText));
+  auto& bestCaption = Text(scene, screen, "BestCaption", {0, 0.34f, 0}, 0.05f, words.Get("BEST"),
+                           Transparent(p::kText));
+  gc.scoreScreenHighScore =
+      &Text(scene, screen, "BestPoints", {0, 0.25f, 0}, 0.07f, "0", Transparent(p::kText));
+  auto& replayLabel = Text(scene, screen, "ReplayLabel", {0, -0.36f, 0}, 0.09f, words.Get("REPLAY"),
+                           Transparent(p::kText));
+  auto& shareLabel = Text(scene, screen, "ShareLabel", {-0.60f, -0.95f, -0.01f}, 0.035f,
+                          words.Get("SHARE"), Transparent(p::kText));
+  auto& rateLabel = Text(scene, screen, "RateLabel", {0.20f, -0.95f, -0.01f}, 0.035f,
+                         words.Get("RATE"), Transparent(p::kText));
+  gc.newHighscore = &Text(scene, screen, "NewBest", {0, 1.12f, 0}, 0.09f, words.Get("NEW BEST"),
+                          Transparent(p::kGold));
   gc.newHighscore->gameObject().SetActive(false);
 
   struct ScreenButton {
@@ -188,15 +198,14 @@ void BuildScoreScreen(Scene& scene, engine::Localization& words, GameController&
     std::function<void()> press;
   };
   const ScreenButton buttons[] = {
-      {"ReplayButton", 3, [&gc] { gc.ResetGame(); }},
-      {"ShareButton", 4, ButtonSound(gc)},
-      {"ScoreLeaderboardButton", 5, ButtonSound(gc)},
-      {"ScoreRateButton", 6, ButtonSound(gc)},
+      {"ReplayButton", 3, [&gc] { gc.ResetGame(); }},  {"ShareButton", 4, ButtonSound(gc)},
+      {"ScoreLeaderboardButton", 5, ButtonSound(gc)},  {"ScoreRateButton", 6, ButtonSound(gc)},
       {"ScoreAchievementsButton", 7, ButtonSound(gc)},
   };
   for (const ScreenButton& b : buttons) {
     engine::SpriteRenderer& bg = *gc.scoreScreenBGs[b.background];
-    GameObject& button = Node(scene, screen, b.name, bg.transform().localPosition() - Vector3{0, 0, 0.02f});
+    GameObject& button =
+        Node(scene, screen, b.name, bg.transform().localPosition() - Vector3{0, 0, 0.02f});
     Button(button, bg.size, b.name, b.press);
     gc.buttonTransforms.push_back(&button);
   }
@@ -206,24 +215,30 @@ void BuildScoreScreen(Scene& scene, engine::Localization& words, GameController&
   GameObject& holder = Node(scene, screen, "VideoHolder", {0, -1.28f, -0.02f});
   holder.transform().SetLocalScale({1.4f, 1.4f, 1});
   GameObject& video = Node(scene, holder, "VideoButton", {1, 0, 0});
-  auto& videoBg = Sprite(scene, video, "VideoBackground", {}, {0.55f, 0.16f, 0}, "panel", Transparent(p::kAccent));
+  auto& videoBg = Sprite(scene, video, "VideoBackground", {}, {0.55f, 0.16f, 0}, "panel",
+                         Transparent(p::kAccent));
   Sprite(scene, video, "VideoIcon", {-0.21f, 0, -0.01f}, {0.09f, 0.09f, 0}, "icon_video", p::kText);
-  auto& videoText = Text(scene, video, "VideoLabel", {0.04f, 0, -0.01f}, 0.035f, words.Get("FREE GEMS"), Transparent(p::kText));
+  auto& videoText = Text(scene, video, "VideoLabel", {0.04f, 0, -0.01f}, 0.035f,
+                         words.Get("FREE GEMS"), Transparent(p::kText));
   Button(video, videoBg.size, "ShowVideoAdForCoins", [&ads] { ads.ShowVideoAdForCoins(); });
   gc.buttonTransforms.push_back(&video);
   video.SetActive(false);
   gc.videoAdButton = &video;
   // Accent lines under the captions, always in the highlight colour.
-  auto& lineA = Sprite(scene, screen, "ScoreAccent", {0, 0.84f, 0}, {0.3f, 0.012f, 0}, "bar", Transparent(p::kAccent));
-  auto& lineB = Sprite(scene, screen, "BestAccent", {0, 0.20f, 0}, {0.2f, 0.012f, 0}, "bar", Transparent(p::kAccent));
+  auto& lineA = Sprite(scene, screen, "ScoreAccent", {0, 0.84f, 0}, {0.3f, 0.012f, 0}, "bar",
+                       Transparent(p::kAccent));
+  auto& lineB = Sprite(scene, screen, "BestAccent", {0, 0.20f, 0}, {0.2f, 0.012f, 0}, "bar",
+                       Transparent(p::kAccent));
   gc.scoreScreenBGs.push_back(&videoBg);
   gc.scoreScreenBGs.push_back(&lineA);
   gc.scoreScreenBGs.push_back(&lineB);
 
   // 1-4 turn to the highlight text colour on a new best; 7 always has it.
-  gc.scoreScreenTextMeshes = {&caption, gc.scoreScreenPoints, &bestCaption, gc.scoreScreenHighScore,
-                              &replayLabel, &shareLabel, &rateLabel, &videoText};
-  for (auto& button : gc.buttonTransforms) button->GetComponent<engine::BoxCollider>()->SetEnabled(false);
+  gc.scoreScreenTextMeshes = {
+      &caption,     gc.scoreScreenPoints, &bestCaption, gc.scoreScreenHighScore,
+      &replayLabel, &shareLabel,          &rateLabel,   &videoText};
+  for (auto& button : gc.buttonTransforms)
+    button->GetComponent<engine::BoxCollider>()->SetEnabled(false);
   screen.SetActive(false);
 }
 
@@ -232,8 +247,9 @@ void BuildScoreScreen(Scene& scene, engine::Localization& words, GameController&
 void AddTutorialMarker(Scene& scene, GameObject& block, float nextFloorBegins) {
   const float tapDistance = (geometry::kBlockGap + geometry::kTrackSpeed * 0.25f) / 2;
   const float markerFront = nextFloorBegins - tapDistance + geometry::kBallTriggerRadius;
-  GameObject& marker = Node(scene, block, "TutorialMarker",
-                            {0, -geometry::kApothem + geometry::kFloorColliderHeight / 2, markerFront + 0.05f});
+  GameObject& marker =
+      Node(scene, block, "TutorialMarker",
+           {0, -geometry::kApothem + geometry::kFloorColliderHeight / 2, markerFront + 0.05f});
   marker.SetTag(tags::kTutorial);
   marker.SetLayer(layers::kPickup);
   auto& box = marker.AddComponent<engine::BoxCollider>(
@@ -255,8 +271,10 @@ GameObject& BuildTutorialContainer(Scene& scene, engine::Localization& words) {
   GameObject& round = Node(scene, container, "Tutorial2", {0, 0, p::kUiDepth});
   round.SetTag(tags::kTutorial2);
   Text(scene, round, "TutorialHint", {0, 1.0f, 0}, 0.07f, words.Get("TUTORIAL TAP"), p::kText);
-  auto& end = Sprite(scene, round, "TutorialEndButton", {0, -1.35f, 0}, {0.7f, 0.2f, 0}, "panel", p::kAccent);
-  Text(scene, end.gameObject(), "TutorialEndLabel", {0, 0, -0.01f}, 0.06f, words.Get("TUTORIAL DONE"), p::kText);
+  auto& end = Sprite(scene, round, "TutorialEndButton", {0, -1.35f, 0}, {0.7f, 0.2f, 0}, "panel",
+                     p::kAccent);
+  Text(scene, end.gameObject(), "TutorialEndLabel", {0, 0, -0.01f}, 0.06f,
+       words.Get("TUTORIAL DONE"), p::kText);
   auto& endControl = Button(end.gameObject(), end.size, "EndTutorial", nullptr);
 
   auto& tutorial = stop.AddComponent<Tutorial>();

@@ -34,11 +34,13 @@ engine::SpriteRenderer* GameController::ShopSprite() const {
 // inactive ones keep their alpha.
 void GameController::FadeMenuButtons(float alpha) {
   for (auto& sprite : mainMenuSprites) {
-    if (sprite && sprite->gameObject().activeInHierarchy()) FadeSprite(*sprite, alpha, kFadeSeconds);
+    if (sprite && sprite->gameObject().activeInHierarchy())
+      FadeSprite(*sprite, alpha, kFadeSeconds);
   }
   if (facebookBtn && facebookBtnSprite) FadeSprite(*facebookBtnSprite, alpha, kFadeSeconds);
   for (auto& caption : menuCaptions) {
-    if (caption && caption->gameObject().activeInHierarchy()) FadeText(*caption, alpha, kFadeSeconds);
+    if (caption && caption->gameObject().activeInHierarchy())
+      FadeText(*caption, alpha, kFadeSeconds);
   }
 }
 
@@ -101,7 +103,10 @@ Sequence GameController::AnimateShopSprite() {
   for (;;) {
     engine::SpriteRenderer* shop = ShopSprite();
     if (!shop) co_return;
-    engine().tweens().Scale(shop->transform(), kShopBigScale, 0.5f).SetEase(engine::Ease::OutBounce);
+    engine()
+        .tweens()
+        .Scale(shop->transform(), kShopBigScale, 0.5f)
+        .SetEase(engine::Ease::OutBounce);
     co_await engine::Wait(0.5f);
     if (!(shop = ShopSprite())) co_return;
     engine().tweens().Scale(shop->transform(), kShopRestScale, 0.2f);

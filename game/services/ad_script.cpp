@@ -1,7 +1,7 @@
 #include "game/services/ad_script.h"
 
-#include "game/common/scene_contract.h"
 #include "game/common/counters.h"
+#include "game/common/scene_contract.h"
 #include "game/play/game_controller.h"
 #include "game/screens/screen_events.h"
 #include "game/settings/sound_controller.h"

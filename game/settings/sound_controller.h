@@ -9,8 +9,8 @@ namespace game {
 
 class SoundController : public engine::Component {
  public:
-  engine::Ref<engine::AudioSource> moveSound, gemSound, failSound, changeColorSound,
-      startGameSound, buttonSound, purchaseSound, errorSound, equipSound;
+  engine::Ref<engine::AudioSource> moveSound, gemSound, failSound, changeColorSound, startGameSound,
+      buttonSound, purchaseSound, errorSound, equipSound;
 
   // Names outside the nine known ones play nothing.
   void PlaySound(const char* soundName);

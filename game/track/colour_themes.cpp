@@ -44,8 +44,11 @@ void GameController::UpdateOutlineColor() {
 
 void GameController::Test() {
   if (!titleText || floorOutlineColors.empty()) return;
-  const Color c = floorOutlineColors[engine().random().Range(0, static_cast<int>(floorOutlineColors.size()))];
-  auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  const Color c =
+      floorOutlineColors[engine().random().Range(0, static_cast<int>(floorOutlineColors.size()))];
+  auto byte = [](float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+  };
   titleText->outlineColor[0] = byte(c.r);
   titleText->outlineColor[1] = byte(c.g);
   titleText->outlineColor[2] = byte(c.b);

@@ -11,7 +11,7 @@ class GameController;
 class Floor : public engine::Component {
  public:
   bool startFloor = false;
-  engine::ObjectRef subFloor;               // the floor part, a direct child
+  engine::ObjectRef subFloor;                 // the floor part, a direct child
   engine::Transform* nextSpawnPos = nullptr;  // end marker, a child of the block
   const engine::Template* gem = nullptr;
   engine::Ref<GameController> gameC;

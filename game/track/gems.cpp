@@ -1,6 +1,6 @@
 // Gems: taking one scores a point, adds to the purse and leaves two effects.
-#include "game/common/scene_contract.h"
 #include "game/common/counters.h"
+#include "game/common/scene_contract.h"
 #include "game/play/game_controller.h"
 #include "game/track/floor.h"
 #include "game/track/pickup_effects.h"

@@ -18,7 +18,8 @@ constexpr int kTopSmallBlockPercentage = 5;
 void GameController::SetupFloors() {
   nextSpawnPos = firstSpawnPos;
   if (firstFloor) {
-    Transform& block = pool().Spawn(*firstFloor, kStartBlockPosition, engine::Quaternion::Identity());
+    Transform& block =
+        pool().Spawn(*firstFloor, kStartBlockPosition, engine::Quaternion::Identity());
     floorList.push_back(&block);
     if (auto e = engine().trace().Event("blockBuilt")) {
       e.Str("kind", "start").Num("rotation", 0).Num("depth", kStartBlockPosition.z);
@@ -57,12 +58,15 @@ Sequence GameController::BuildNewFloor() {
       pool().Spawn(*kind, {0, 0, depth}, engine::Quaternion::Euler(0, 0, lastFloorRotation));
   floorList.push_back(&block);
   if (auto e = engine().trace().Event("blockBuilt")) {
-    e.Str("kind", small ? "small" : "normal").Num("rotation", lastFloorRotation).Num("depth", depth);
+    e.Str("kind", small ? "small" : "normal")
+        .Num("rotation", lastFloorRotation)
+        .Num("depth", depth);
   }
 }
 
 void GameController::RemoveFloor(Transform& floorTransform) {
-  floorList.erase(std::remove(floorList.begin(), floorList.end(), &floorTransform), floorList.end());
+  floorList.erase(std::remove(floorList.begin(), floorList.end(), &floorTransform),
+                  floorList.end());
   if (auto* floor = floorTransform.gameObject().GetComponent<Floor>()) floor->RemoveGem();
   pool().Despawn(floorTransform);
   if (auto e = engine().trace().Event("blockRemoved")) {

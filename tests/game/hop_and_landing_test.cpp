@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "game/play/player.h"
-#include "game/track/floor.h"
 #include "game/scene/track_geometry.h"
+#include "game/track/floor.h"
 #include "tests/game/round_fixture.h"
 
 namespace game::testing {
@@ -48,8 +48,8 @@ TEST_F(HopTest, ThreeTapsInOneHopGiveOneExtraHopAtTheLanding) {
   ASSERT_EQ(turns.size(), 2u);
   const auto scores = EventsNamed("score");
   // The second hop starts in the frame of the first landing.
-  auto landing = std::find_if(scores.begin(), scores.end(),
-                              [](const auto& e) { return e["points"] == 1; });
+  auto landing =
+      std::find_if(scores.begin(), scores.end(), [](const auto& e) { return e["points"] == 1; });
   ASSERT_NE(landing, scores.end());
   EXPECT_EQ(turns[1]["f"], (*landing)["f"]);
 }
@@ -147,9 +147,8 @@ TEST_F(HopTest, GemTakenOnTheWayScoresAndFillsPurse) {
   }));
   // The gem's point shows in the same frame, without a landing.
   const auto scores = EventsNamed("score");
-  EXPECT_TRUE(std::any_of(scores.begin(), scores.end(), [&](const auto& e) {
-    return e["f"] == gems[0]["f"];
-  }));
+  EXPECT_TRUE(std::any_of(scores.begin(), scores.end(),
+                          [&](const auto& e) { return e["f"] == gems[0]["f"]; }));
 }
 
 // The tap window: the range of tap moments on the start block that score.
@@ -197,8 +196,9 @@ TEST(TapWindow, IsFairAtMenuSpeedAndAtTopSpeed) {
   ::testing::Test::RecordProperty("window_ms_at_1_15", std::to_string(atTopSpeed));
   std::printf("tap window: %.0f ms at time scale 0.9, %.0f ms at 1.15\n", atMenuSpeed, atTopSpeed);
   // In game time the window is 0.25 s less the gap's share.
-  const double gameWindow =
-      250.0 - 1000.0 * (geometry::kBlockGap - 2 * geometry::kBallTriggerRadius) / geometry::kTrackSpeed;
+  const double gameWindow = 250.0 - 1000.0 *
+                                        (geometry::kBlockGap - 2 * geometry::kBallTriggerRadius) /
+                                        geometry::kTrackSpeed;
   EXPECT_NEAR(atMenuSpeed, gameWindow / 0.9, 8);
   EXPECT_NEAR(atTopSpeed, gameWindow / 1.15, 8);
 }

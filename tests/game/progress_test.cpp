@@ -56,7 +56,7 @@ TEST_F(ProgressTest, CountersAreStoredOnlyBySaveVariables) {
   StartRound();
   PlayHops(30);
   ASSERT_GT(game().gemCount, 0);
-  EXPECT_FALSE(store().HasKey("GemCount"));     // taken gems live in memory
+  EXPECT_FALSE(store().HasKey("GemCount"));  // taken gems live in memory
   EXPECT_FALSE(store().HasKey("RoundsPlayed"));
   game().SaveVariables(false, game().shownPoints());
   EXPECT_EQ(store().GetInt("GemCount"), game().gemCount);
@@ -103,7 +103,8 @@ TEST_F(ProgressTest, ScoreAchievementsUpToTheReachedThreshold) {
       {50, {"plumo_score50"}},
       {149, {"plumo_score50", "plumo_score100"}},
       {250, {"plumo_score50", "plumo_score100", "plumo_score150", "plumo_score250"}},
-      {900, {"plumo_score50", "plumo_score100", "plumo_score150", "plumo_score250", "plumo_score500"}},
+      {900,
+       {"plumo_score50", "plumo_score100", "plumo_score150", "plumo_score250", "plumo_score500"}},
   };
   session.Frame();  // the first frame initialises the services
   SignIn();
@@ -168,8 +169,8 @@ TEST(Sound, NamesMatchExactlyAndMuteSurvivesARestart) {
       auto e = nlohmann::json::parse(line);
       if (e["ev"] == "sound") played.push_back(e["name"]);
     });
-    auto& sounds = *first.engine().scene().FindWithTag("SoundController")
-                        ->GetComponent<SoundController>();
+    auto& sounds =
+        *first.engine().scene().FindWithTag("SoundController")->GetComponent<SoundController>();
     for (const char* name : {"gemsound", "", "GemSound", "moveSound ", "gemSound", "button"}) {
       sounds.PlaySound(name);
     }

@@ -64,7 +64,8 @@ TEST_F(VideoTest, APaidVideoAddsAHundredGemsAndStoresThem) {
   session.Run(1.0);
   ASSERT_TRUE(session.Press("VideoButton"));
   EXPECT_FALSE(button().activeSelf());  // hidden at once, not after a slide
-  EXPECT_EQ(game().RunningCount("CheckVideoAds") + game().adController->RunningCount("CheckVideoAds"), 0);
+  EXPECT_EQ(
+      game().RunningCount("CheckVideoAds") + game().adController->RunningCount("CheckVideoAds"), 0);
   ASSERT_EQ(ads.shown, std::vector<std::string>{"rewarded_for_100_gems"});
   events.clear();
   ads.pending(true);

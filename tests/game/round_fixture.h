@@ -23,11 +23,11 @@ class RoundTest : public ::testing::Test {
     config.tutorialDone = true;
     return config;
   }
+
  protected:
   explicit RoundTest(uint64_t seed = 7, int fps = 60) : session(ReturningPlayer(seed, fps)) {
-    session.SetTraceListener([this](std::string_view line) {
-      events.push_back(nlohmann::json::parse(line));
-    });
+    session.SetTraceListener(
+        [this](std::string_view line) { events.push_back(nlohmann::json::parse(line)); });
   }
 
   GameController& game() { return session.controller(); }

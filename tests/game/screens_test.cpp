@@ -166,7 +166,8 @@ class TutorialTest : public RoundTest {
     // A first launch: the tutorial is due.
     engine().preferences().SetInt("ShowTutorial", 1);
     fresh = std::make_unique<sim::Session>(sim::SessionConfig{});
-    fresh->SetTraceListener([this](std::string_view line) { events.push_back(nlohmann::json::parse(line)); });
+    fresh->SetTraceListener(
+        [this](std::string_view line) { events.push_back(nlohmann::json::parse(line)); });
     fresh->Run(1.5);
     ASSERT_TRUE(fresh->Press("StartGameCollider"));
   }
@@ -260,8 +261,9 @@ TEST(ScreenFitting, AnchorSitsInItsCornerOneUnitAhead) {
     auto* corner = s.engine().scene().Find("GemCountCorner");
     ASSERT_NE(corner, nullptr);
     engine::Camera& camera = *s.engine().mainCamera();
-    const auto expected = camera.ScreenToWorldPoint({static_cast<float>(w), static_cast<float>(h), 1},
-                                                    static_cast<float>(w), static_cast<float>(h));
+    const auto expected =
+        camera.ScreenToWorldPoint({static_cast<float>(w), static_cast<float>(h), 1},
+                                  static_cast<float>(w), static_cast<float>(h));
     const auto at = corner->transform().position();
     EXPECT_NEAR(at.x, expected.x, 1e-3);
     EXPECT_NEAR(at.y, expected.y, 1e-3);

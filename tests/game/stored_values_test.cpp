@@ -11,8 +11,9 @@ TEST(StoredValues, ExtremeValuesNeitherCrashNorOverflow) {
   const int extremes[] = {INT_MIN, -1, 0, 1, 23, 24, 29, 30, 99, 100, INT_MAX};
   for (int v : extremes) {
     engine::PreferenceStore store;
-    for (const char* key : {"RoundsPlayed", "BestScore", "GemCount", "ShowTutorial", "UnlockedItems",
-                            "ActiveBall", "ActiveFloor", "Volume", "ShowPopup", "FacebookLike"}) {
+    for (const char* key :
+         {"RoundsPlayed", "BestScore", "GemCount", "ShowTutorial", "UnlockedItems", "ActiveBall",
+          "ActiveFloor", "Volume", "ShowPopup", "FacebookLike"}) {
       store.SetInt(key, v);
     }
     store.SetIntArray("StoreBallItems", {v});

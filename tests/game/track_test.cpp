@@ -24,8 +24,9 @@ void ExpectChained(const GameController& game, size_t queueStart) {
   for (size_t i = 1; i < blocks.size(); ++i) {
     const float expectedDepth = blocks[i - 1]->position().z + MarkerOffset(*blocks[i - 1]);
     EXPECT_NEAR(blocks[i]->position().z, expectedDepth, 1e-3) << "block " << i;
-    const float step = engine::WrapDegrees(blocks[i]->eulerAngles().z -
-                                           blocks[i - 1]->eulerAngles().z + 180) - 180;
+    const float step =
+        engine::WrapDegrees(blocks[i]->eulerAngles().z - blocks[i - 1]->eulerAngles().z + 180) -
+        180;
     EXPECT_NEAR(std::fabs(step), 45, 1e-2) << "block " << i;
     if (i >= queueStart && i - queueStart < game.rotationList.size()) {
       // true: built at -45 degrees from the block before.
@@ -43,8 +44,7 @@ TEST_F(TrackTest, NewTrackIsStartBlockAndTwelveChainedBlocks) {
   EXPECT_NEAR(blocks[0]->eulerAngles().z, 0, 1e-4);
   ASSERT_EQ(game().rotationList.size(), 12u);
   ExpectChained(game(), 1);
-  EXPECT_NEAR(engine::WrapDegrees(game().lastFloorRotation),
-              blocks.back()->eulerAngles().z, 1e-2);
+  EXPECT_NEAR(engine::WrapDegrees(game().lastFloorRotation), blocks.back()->eulerAngles().z, 1e-2);
   const auto built = EventsNamed("blockBuilt");
   ASSERT_EQ(built.size(), 13u);
   EXPECT_EQ(built[0]["kind"], "start");
@@ -56,7 +56,7 @@ TEST_F(TrackTest, SmallBlockShareStepsAtThe25th50thAnd75thBlock) {
   WaitForTrack();
   game().StartNewGame();  // counters back to the start of a round
   session.Run(1.5);
-  std::vector<int> shareAfterBlock = {0};  // index = blocks built this round
+  std::vector<int> shareAfterBlock = {0};                      // index = blocks built this round
   for (int i = 0; i < 12; ++i) shareAfterBlock.push_back(-1);  // built before we look
   for (int n = 13; n <= 110; ++n) {
     game().StartSequence("BuildNewFloor", game().BuildNewFloor());

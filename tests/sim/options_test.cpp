@@ -61,8 +61,8 @@ TEST(ParseOptions, AcceptsValidCommandLines) {
       {{"--script", "runs/a b.txt"}, [](Options& o) { o.scriptPath = "runs/a b.txt"; }},
       {{"--dump", "out.json"}, [](Options& o) { o.dumpPath = "out.json"; }},
       {{"--trace"}, [](Options& o) { o.trace = true; }},
-      {{"--bot", "none", "--trace", "--seed", "7", "--rounds", "2", "--fps", "30",
-        "--max-seconds", "9.5", "--script", "s.txt", "--dump", "d.json"},
+      {{"--bot", "none", "--trace", "--seed", "7", "--rounds", "2", "--fps", "30", "--max-seconds",
+        "9.5", "--script", "s.txt", "--dump", "d.json"},
        [](Options& o) {
          o.bot = BotKind::None;
          o.trace = true;
@@ -115,7 +115,8 @@ TEST(ParseOptions, RejectsBadCommandLinesWithAClearMessage) {
       {{"--fps", "0"}, "--fps must be between 1 and 1000, got 0"},
       {{"--fps", "-5"}, "--fps must be between 1 and 1000, got -5"},
       {{"--fps", "1001"}, "--fps must be between 1 and 1000, got 1001"},
-      {{"--fps", "99999999999999999999"}, "--fps must be between 1 and 1000, got 99999999999999999999"},
+      {{"--fps", "99999999999999999999"},
+       "--fps must be between 1 and 1000, got 99999999999999999999"},
       {{"--seed", "-1"}, "--seed must be a non-negative integer, got '-1'"},
       {{"--seed", "18446744073709551616"}, "--seed is out of range, got 18446744073709551616"},
       {{"--seed", "1.5"}, "--seed must be a non-negative integer, got '1.5'"},

@@ -1,7 +1,6 @@
 #include "apps/turnroll-sim/script.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -42,7 +41,8 @@ TEST(ParseScript, AcceptsValidScripts) {
       {"empty", "", {}},
       {"only blanks and comments", "\n   \n# a comment\n\t# indented comment\n", {}},
       {"every action",
-       "0 start\n1 tap\n2 back\n3 pause\n4 resume\n5 focus-lost\n6 focus-gained\n7 press PlayButton\n",
+       "0 start\n1 tap\n2 back\n3 pause\n4 resume\n5 focus-lost\n6 focus-gained\n7 press "
+       "PlayButton\n",
        {{0, K::Start, "", 1},
         {1, K::Tap, "", 2},
         {2, K::Back, "", 3},
@@ -54,13 +54,19 @@ TEST(ParseScript, AcceptsValidScripts) {
       {"tabs, runs of spaces and indentation",
        "\t 1.5 \t tap  \n  2\tpress\t\tShop  \n",
        {{1.5, K::Tap, "", 1}, {2, K::Press, "Shop", 2}}},
-      {"trailing comments", "1 tap # first\n2 press Play#no space\n3 back#\n",
+      {"trailing comments",
+       "1 tap # first\n2 press Play#no space\n3 back#\n",
        {{1, K::Tap, "", 1}, {2, K::Press, "Play", 2}, {3, K::Back, "", 3}}},
-      {"windows line endings", "1 tap\r\n2 press Ok\r\n\r\n",
+      {"windows line endings",
+       "1 tap\r\n2 press Ok\r\n\r\n",
        {{1, K::Tap, "", 1}, {2, K::Press, "Ok", 2}}},
-      {"utf-8 mark at the start", "\xEF\xBB\xBF" "0.5 start\n", {{0.5, K::Start, "", 1}}},
+      {"utf-8 mark at the start",
+       "\xEF\xBB\xBF"
+       "0.5 start\n",
+       {{0.5, K::Start, "", 1}}},
       {"no final newline", "3 tap", {{3, K::Tap, "", 1}}},
-      {"decimal forms", ".5 tap\n2. tap\n007 tap\n0.000 tap\n",
+      {"decimal forms",
+       ".5 tap\n2. tap\n007 tap\n0.000 tap\n",
        {{0, K::Tap, "", 4}, {0.5, K::Tap, "", 1}, {2, K::Tap, "", 2}, {7, K::Tap, "", 3}}},
       {"sorted by time, file order kept for equal times",
        "5 tap\n1 press A\n5 back\n1 press B\n0 start\n5 pause\n",
@@ -70,7 +76,8 @@ TEST(ParseScript, AcceptsValidScripts) {
         {5, K::Tap, "", 1},
         {5, K::Back, "", 3},
         {5, K::Pause, "", 6}}},
-      {"line numbers count blank and comment lines", "\n# c\n\n2.25 tap\n",
+      {"line numbers count blank and comment lines",
+       "\n# c\n\n2.25 tap\n",
        {{2.25, K::Tap, "", 4}}},
   };
   for (const auto& c : cases) {
@@ -105,8 +112,9 @@ TEST(ParseScript, RejectsBadLinesNamingTheLineAndText) {
       {"tap", "line 1: bad time 'tap'"},
       {"1", "line 1: missing action after time '1'"},
       {"1 # tap", "line 1: missing action after time '1'"},
-      {"\n\n1 jump", "line 3: unknown action 'jump', expected one of start, tap, back, pause, "
-                     "resume, focus-lost, focus-gained, press NAME"},
+      {"\n\n1 jump",
+       "line 3: unknown action 'jump', expected one of start, tap, back, pause, "
+       "resume, focus-lost, focus-gained, press NAME"},
       {"1 Tap", "line 1: unknown action 'Tap'"},
       {"1 focus_lost", "line 1: unknown action 'focus_lost'"},
       {"1 press", "line 1: press needs an object name"},
@@ -149,9 +157,9 @@ TEST(ParseScript, EnforcesSizeAndLineLimits) {
 }
 
 TEST(ActionName, NamesAreTheWordsTheParserAccepts) {
-  for (ActionKind kind : {ActionKind::Start, ActionKind::Tap, ActionKind::Back, ActionKind::Pause,
-                          ActionKind::Resume, ActionKind::FocusLost, ActionKind::FocusGained,
-                          ActionKind::Press}) {
+  for (ActionKind kind :
+       {ActionKind::Start, ActionKind::Tap, ActionKind::Back, ActionKind::Pause, ActionKind::Resume,
+        ActionKind::FocusLost, ActionKind::FocusGained, ActionKind::Press}) {
     std::string line = std::string("1 ") + ActionName(kind);
     if (kind == ActionKind::Press) line += " Thing";
     ScriptResult result = ParseScript(line);

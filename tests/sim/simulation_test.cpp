@@ -1,12 +1,12 @@
 // The simulator as a whole: determinism, the round flow and scripts.
+#include "apps/turnroll-sim/simulation.h"
+
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
-
-#include "apps/turnroll-sim/simulation.h"
 
 namespace sim {
 namespace {
@@ -28,9 +28,11 @@ SimRun Simulate(const Options& options, const std::string& scriptText = "") {
   SimRun run;
   run.result = RunSimulation(options, script ? &*script : nullptr, summaries, &trace);
   std::istringstream lines(summaries.str());
-  for (std::string line; std::getline(lines, line);) run.rounds.push_back(nlohmann::json::parse(line));
+  for (std::string line; std::getline(lines, line);)
+    run.rounds.push_back(nlohmann::json::parse(line));
   std::istringstream events(trace.str());
-  for (std::string line; std::getline(events, line);) run.events.push_back(nlohmann::json::parse(line));
+  for (std::string line; std::getline(events, line);)
+    run.events.push_back(nlohmann::json::parse(line));
   return run;
 }
 
