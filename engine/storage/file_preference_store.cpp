@@ -297,6 +297,7 @@ void FilePreferenceStore::Save() {
   saveFailing_ = false;
   generation_ = generation;
   nextSlot_ = 1 - nextSlot_;
+  if (afterSave_) afterSave_();
 }
 
 }  // namespace engine

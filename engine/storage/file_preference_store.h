@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/storage/preference_store.h"
@@ -50,6 +51,9 @@ class FilePreferenceStore : public PreferenceStore {
   // Of the state loaded or last saved; 0 when nothing was ever saved.
   std::uint64_t generation() const { return generation_; }
   const std::filesystem::path& directory() const { return directory_; }
+  // Runs after each save that reached the slot file; where the file system
+  // is itself a cache (a browser's), this makes the save durable.
+  void SetAfterSave(std::function<void()> hook) { afterSave_ = std::move(hook); }
 
  protected:
   void OnChanged(const std::string& key, const Value& value) override;
@@ -64,6 +68,7 @@ class FilePreferenceStore : public PreferenceStore {
   std::filesystem::path directory_;
   StoreKey key_;
   Logger logger_;
+  std::function<void()> afterSave_;
   bool persistent_ = true;
   bool saveFailing_ = false;  // logs once per run of failed saves
   std::uint64_t generation_ = 0;
