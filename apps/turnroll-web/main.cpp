@@ -1,7 +1,8 @@
 // turnroll in the browser: the page's canvas, the GLES 3 renderer on WebGL2,
 // OpenAL's Web Audio emulation and the engine's frame on every animation
-// frame. Progress lives in the engine's in-memory store for now: Debian's
-// libsodium cannot be linked here, so the sealed file store stays native.
+// frame. Progress is the native sealed store in /progress, an IndexedDB
+// folder that backends/web/progress.js fills before main and writes back
+// after every save.
 #include <emscripten/emscripten.h>
 
 #include <memory>
@@ -13,6 +14,7 @@
 #include "backends/gl/renderer.h"
 #include "backends/web/web_canvas.h"
 #include "backends/web/web_platform.h"
+#include "apps/turnroll-sim/progress_folder.h"
 #include "engine/engine.h"
 #include "game/play/game_controller.h"
 #include "game/scene/game_scene.h"
@@ -25,6 +27,10 @@ constexpr const char* kAssetDir = "/assets";
 // Quit in a tab: back to the page's start, never a closed tab.
 EM_JS(void, turnroll_restart_page, (), { turnrollRestartPage(); });
 
+// Whether /progress is backed by IndexedDB (progress.js decided before main).
+EM_JS(int, turnroll_progress_kept, (), { return turnrollProgress.kept ? 1 : 0; });
+EM_JS(void, turnroll_sync_progress, (), { turnrollSyncProgress(); });
+
 std::vector<std::string> FontFiles() {
   return {std::string(kAssetDir) + "/fonts/turnroll-latin.ttf",
           std::string(kAssetDir) + "/fonts/turnroll-zh.ttf"};
@@ -35,6 +41,7 @@ struct App {
   backends::web::WebCanvas canvas;
   std::unique_ptr<backends::gl::Renderer> renderer;
   std::unique_ptr<backends::desktop::OpenALAudio> audio;
+  std::unique_ptr<sim::ProgressFolder> progress;
   game::SceneAssets sceneAssets;  // before the engine: the pool refers to them
   std::unique_ptr<engine::Engine> engine;
   std::unique_ptr<sdk::HouseSdk> houseSdk;
@@ -120,9 +127,21 @@ int main() {
   app->engine = std::make_unique<engine::Engine>(app->platform, seed);
   engine::Engine& engine = *app->engine;
   engine.SetAudioDevice(app->audio.get());
-  engine.Log("progress: kept in memory in the browser build (no sealed store here)");
+  // Without IndexedDB progress.js has said so once; the engine's in-memory
+  // store stands in.
+  if (turnroll_progress_kept()) {
+    app->progress = sim::OpenProgressFolder("/progress", [app](std::string_view l) { app->Log(l); }, &error);
+    if (app->progress) {
+      app->progress->store->SetAfterSave([] { turnroll_sync_progress(); });
+      engine.SetPreferences(app->progress->store.get());
+      engine.services().UseFile(app->progress->servicesFile());
+    } else {
+      app->Log(error);
+    }
+  }
   game::BuildGameScene(engine, app->sceneAssets);
-  app->houseSdk = std::make_unique<sdk::HouseSdk>(engine);
+  app->houseSdk = std::make_unique<sdk::HouseSdk>(
+      engine, sdk::AdsSettings{}, app->progress ? std::filesystem::path(app->progress->privacyFile()) : std::filesystem::path());
   engine.localization().SetLanguage(
       engine::Localization::LanguageForLocale(backends::web::WebPlatform::BrowserLanguage()));
 

@@ -1,11 +1,13 @@
 #!/bin/sh
 # Builds the browser version into build/web/ (the site: index.html at its
 # root, every file also gzip-compressed). Installs Emscripten (Debian's
-# package) when it is missing; the fonts come from the native build.
+# package) when it is missing and libsodium's JavaScript build (npm) when
+# node_modules lacks it; the fonts come from the native build.
 set -eu
 cd "$(dirname "$0")/../.."
 root="$(pwd)"
 tools/install-deps.sh emscripten
+[ -d node_modules/libsodium-wrappers ] || PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund
 export NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3
 if [ ! -f build/assets/fonts/turnroll-latin.ttf ]; then
   cmake --preset default >/dev/null
