@@ -81,13 +81,22 @@ else()
     message(STATUS "Font ${TURNROLL_LATIN_FONT} missing (fonts-dejavu-core)")
   endif()
   if(EXISTS ${TURNROLL_CHINESE_FONT})
+    # Every Chinese and Japanese character the texts use, plus a few extras.
+    set(cjk_text ${CMAKE_BINARY_DIR}/generated/cjk-characters.txt)
+    add_custom_command(
+      OUTPUT ${cjk_text}
+      COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/cjk_characters.py ${cjk_text}
+              ${CMAKE_SOURCE_DIR}/assets/i18n/terms.csv ${CMAKE_SOURCE_DIR}/assets/i18n/subset-zh.txt
+      DEPENDS ${CMAKE_SOURCE_DIR}/tools/cjk_characters.py ${CMAKE_SOURCE_DIR}/assets/i18n/terms.csv
+              ${CMAKE_SOURCE_DIR}/assets/i18n/subset-zh.txt
+      COMMENT "Listing the Chinese and Japanese characters")
     add_custom_command(
       OUTPUT ${font_dir}/turnroll-zh.ttf
       COMMAND ${CMAKE_COMMAND} -E make_directory ${font_dir}
       COMMAND /usr/bin/python3 -m fontTools.subset ${TURNROLL_CHINESE_FONT} --font-number=0
-              --text-file=${CMAKE_SOURCE_DIR}/assets/i18n/subset-zh.txt --unicodes=U+0020-007E
+              --text-file=${cjk_text} --unicodes=U+0020-007E
               --output-file=${font_dir}/turnroll-zh.ttf
-      DEPENDS ${TURNROLL_CHINESE_FONT} ${CMAKE_SOURCE_DIR}/assets/i18n/subset-zh.txt
+      DEPENDS ${TURNROLL_CHINESE_FONT} ${cjk_text}
       COMMENT "Subsetting the Chinese font")
     list(APPEND font_outputs ${font_dir}/turnroll-zh.ttf)
   else()

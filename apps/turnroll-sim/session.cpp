@@ -48,8 +48,9 @@ Session::Session(const SessionConfig& config)
   if (!config.servicesFile.empty()) engine_->services().UseFile(config.servicesFile);
   if (config.tutorialDone) engine_->preferences().SetInt("ShowTutorial", 0);
   sdk_ = std::make_unique<sdk::HouseSdk>(*engine_, config.ads, config.privacyFile);
-  controller_ = &game::BuildGameScene(*engine_, assets_);
+  // Before the scene: its texts are looked up as it is built.
   engine_->localization().SetLanguage(config.language);
+  controller_ = &game::BuildGameScene(*engine_, assets_);
 }
 
 Session::~Session() {

@@ -142,18 +142,20 @@ int RunGame(const Options& options) {
     engine.SetPreferences(progress->store.get());
     engine.services().UseFile(progress->servicesFile());
   }
-  game::GameController& game = game::BuildGameScene(engine, sceneAssets);
-  sdk::HouseSdk houseSdk(engine, options.ads, progress ? fs::path(progress->privacyFile()) : fs::path());
   const char* locale = std::getenv("LC_ALL");
   if (!locale || !*locale) locale = std::getenv("LC_MESSAGES");
   if (!locale || !*locale) locale = std::getenv("LANG");
   const std::string language = !options.language.empty()
                                    ? options.language
                                    : engine::Localization::LanguageForLocale(locale ? locale : "");
-  if (!engine.localization().SetLanguage(language)) {
+  engine.localization().SetLanguage(language);  // before the scene: it looks texts up
+  game::GameController& game = game::BuildGameScene(engine, sceneAssets);
+  if (engine.localization().currentLanguage() != language) {
     std::fprintf(stderr, "turnroll: unknown language '%s'\n", language.c_str());
     return 2;
   }
+  sdk::HouseSdk houseSdk(engine, options.ads, progress ? fs::path(progress->privacyFile()) : fs::path());
+
 
   bool iconified = false;
   window.SetEvents({[&](bool focused) { engine.Focus(focused); },

@@ -88,8 +88,13 @@ bool Localization::Load(std::string_view csv, std::string* error) {
 }
 
 bool Localization::SetLanguage(std::string_view language) {
+  if (languages_.empty()) {
+    // Before the table is loaded: remembered, and checked by Load.
+    current_ = std::string(language);
+    return true;
+  }
   auto it = std::find(languages_.begin(), languages_.end(), language);
-  if (it == languages_.end()) return languages_.empty() && language == "English";
+  if (it == languages_.end()) return false;
   current_ = std::string(language);
   currentIndex_ = static_cast<size_t>(it - languages_.begin());
   return true;

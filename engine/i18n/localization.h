@@ -19,7 +19,9 @@ class Localization {
 
   const std::string& Get(std::string_view term) const;
   const std::string& currentLanguage() const { return current_; }
-  // Unknown names are refused and leave the language as it was.
+  // Unknown names are refused and leave the language as it was. Before a
+  // table is loaded the name is kept, and Load falls back to English when
+  // the table lacks it.
   bool SetLanguage(std::string_view language);
   const std::vector<std::string>& languages() const { return languages_; }
   bool HasTerm(std::string_view term) const { return rows_.count(std::string(term)) != 0; }

@@ -110,7 +110,7 @@ void BuildMainMenu(Scene& scene, engine::Localization& words, GameController& gc
     if (!decoration) Button(sprite.gameObject(), size, b.name, ButtonSound(gc));
     if (b.term) {
       // The caption sits on the button, so it fades and pulses with it.
-      auto& caption = Text(scene, sprite.gameObject(), "Caption", {0, 0, -0.01f}, 0.03f,
+      auto& caption = Text(scene, sprite.gameObject(), "Caption", {0, 0, -0.01f}, b.size * 0.1f,
                            words.Get(b.term), Transparent(p::kText));
       gc.menuCaptions.push_back(&caption);
     }
