@@ -291,3 +291,20 @@ TEST(Promotion, ShowGdprWritesExactlyTwoLinesAndNoSound) {
 
 }  // namespace
 }  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+TEST(Fonts, ScreensSpeakTheChosenLanguageFromTheStart) {
+  sim::SessionConfig config;
+  config.language = "German";
+  sim::Session s(config);
+  EXPECT_EQ(s.controller().tapToPlayText->text, "TIPPEN ZUM SPIELEN");
+  config.language = "Klingon";  // unknown: English
+  sim::Session fallback(config);
+  EXPECT_EQ(fallback.engine().localization().currentLanguage(), "English");
+  EXPECT_EQ(fallback.controller().tapToPlayText->text, "TAP TO PLAY");
+}
+
+}  // namespace
+}  // namespace game::testing
