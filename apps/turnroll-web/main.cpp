@@ -29,7 +29,15 @@ EM_JS(void, turnroll_restart_page, (), { turnrollRestartPage(); });
 
 // Whether /progress is backed by IndexedDB (progress.js decided before main).
 EM_JS(int, turnroll_progress_kept, (), { return turnrollProgress.kept ? 1 : 0; });
-EM_JS(void, turnroll_sync_progress, (), { turnrollSyncProgress(); });
+// The generations (of the sealed state loaded, of the last save) are shown
+// on turnrollProgress so a test can tell a reload found the saved state.
+EM_JS(void, turnroll_progress_opened, (double generation), {
+  turnrollProgress.loadedGeneration = turnrollProgress.generation = generation;
+});
+EM_JS(void, turnroll_sync_progress, (double generation), {
+  turnrollProgress.generation = generation;
+  turnrollSyncProgress();
+});
 
 std::vector<std::string> FontFiles() {
   return {std::string(kAssetDir) + "/fonts/turnroll-latin.ttf",
@@ -132,7 +140,9 @@ int main() {
   if (turnroll_progress_kept()) {
     app->progress = sim::OpenProgressFolder("/progress", [app](std::string_view l) { app->Log(l); }, &error);
     if (app->progress) {
-      app->progress->store->SetAfterSave([] { turnroll_sync_progress(); });
+      engine::FilePreferenceStore* store = app->progress->store.get();
+      turnroll_progress_opened(static_cast<double>(store->generation()));
+      store->SetAfterSave([store] { turnroll_sync_progress(static_cast<double>(store->generation())); });
       engine.SetPreferences(app->progress->store.get());
       engine.services().UseFile(app->progress->servicesFile());
     } else {

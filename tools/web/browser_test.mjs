@@ -153,11 +153,115 @@ await check("phone: installable (manifest, icons, service worker)", async () => 
     const cache = await caches.open(names.find((n) => n.startsWith("turnroll-")));
     return (await cache.keys()).map((r) => new URL(r.url).pathname);
   });
-  assert.ok(cached.includes("/turnroll.wasm"), `cache holds ${cached}`);
+  for (const file of ["/turnroll.wasm", "/sodium/libsodium.js", "/sodium/libsodium-wrappers.js"]) {
+    assert.ok(cached.includes(file), `cache holds ${cached}`);
+  }
 });
 
 await check("phone: no script errors", async () => assert.deepEqual(errors, []));
 await phone.close();
+
+// Share of pixels in a CSS-pixel box that look like the tutorial's coral
+// end button ("YOU GOT IT!"); a plain round has none there.
+async function buttonShare(page, png, box) {
+  return page.evaluate(async ({ data, box }) => {
+    const img = new Image();
+    img.src = "data:image/png;base64," + data;
+    await img.decode();
+    const c = document.createElement("canvas");
+    c.width = img.width; c.height = img.height;
+    const g = c.getContext("2d");
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(box.x, box.y, box.w, box.h).data;
+    let hits = 0;
+    for (let i = 0; i < px.length; i += 4) if (px[i] > 200 && px[i + 1] < 150 && px[i + 2] < 150) hits++;
+    return hits / (px.length / 4);
+  }, { data: png.toString("base64"), box });
+}
+
+// Every save is written back to IndexedDB; resolves once none is in flight.
+const settled = (page) => page.waitForFunction(() => {
+  const p = window.turnrollProgress;
+  return p && !p.busy && !p.again && p.syncs > 0 && p.generation > 0;
+}, null, { timeout: 10000 });
+
+// A fresh context: its own, empty IndexedDB.
+const keeper = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 1,
+                                          hasTouch: true, isMobile: true });
+await check("progress: ending the tutorial is kept across a reload", async () => {
+  const p = await keeper.newPage();
+  const errs = [];
+  const lines = [];
+  p.on("console", (m) => lines.push(m.text()));
+  await started(p, errs);
+  assert.equal(await p.evaluate(() => window.turnrollProgress.kept), true, "IndexedDB not used");
+  assert.equal(await p.evaluate(() => window.turnrollProgress.loadedGeneration), 0, "a fresh browser had progress");
+  const endButton = { x: 130, y: 735, w: 130, h: 30 };
+  await p.touchscreen.tap(195, 560);
+  await p.waitForTimeout(1500);
+  const tutorial = await p.screenshot({ path: `${outDir}/web-tutorial.png` });
+  assert.ok(await buttonShare(p, tutorial, endButton) > 0.5, "the first round shows no tutorial button");
+  await p.touchscreen.tap(195, 750);
+  await p.waitForTimeout(500);
+  await settled(p);
+  const saved = await p.evaluate(() => window.turnrollProgress.generation);
+
+  await p.reload();
+  await p.waitForSelector("#status.gone", { state: "attached", timeout: 30000 });
+  await p.waitForTimeout(800);
+  assert.equal(await p.evaluate(() => window.turnrollProgress.loadedGeneration), saved,
+               "the reload did not load the last saved state");
+  await p.touchscreen.tap(195, 560);
+  await p.waitForTimeout(1500);
+  const round = await p.screenshot({ path: `${outDir}/web-reloaded-round.png` });
+  assert.ok(await buttonShare(p, round, endButton) < 0.05, "the tutorial came back after the reload");
+  assert.deepEqual(errs, []);
+  assert.deepEqual(lines.filter((l) => /damaged|cannot|memory/.test(l)), []);
+  await p.close();
+});
+
+await check("progress: a damaged stored slot is set aside, and the game still starts", async () => {
+  const p = await keeper.newPage();
+  const errs = [];
+  const lines = [];
+  p.on("console", (m) => lines.push(m.text()));
+  await started(p, errs);
+  // Flip one ciphertext bit in both slots and write them back to IndexedDB.
+  await p.evaluate(() => new Promise((resolve, reject) => {
+    for (const name of FS.readdir("/progress").filter((n) => /^progress\.[ab]$/.test(n))) {
+      const bytes = FS.readFile("/progress/" + name);
+      bytes[bytes.length - 1] ^= 1;
+      FS.writeFile("/progress/" + name, bytes);
+    }
+    FS.syncfs(false, (err) => (err ? reject(err) : resolve()));
+  }));
+  await p.reload();
+  await p.waitForSelector("#status.gone", { state: "attached", timeout: 30000 });
+  await p.waitForTimeout(800);
+  assert.equal(await p.evaluate(() => window.turnrollProgress.loadedGeneration), 0);
+  assert.ok(lines.some((l) => /progress\.a is damaged.*authentication failed.*starting from defaults/.test(l)),
+            `no damage line in ${JSON.stringify(lines)}`);
+  assert.ok(await p.evaluate(() => FS.readdir("/progress").some((n) => n.startsWith("progress.a.damaged-"))));
+  assert.deepEqual(errs, []);
+  await p.close();
+});
+await keeper.close();
+
+await check("progress: without IndexedDB the game runs from memory and says so once", async () => {
+  const ctx = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
+  await ctx.addInitScript(() => Object.defineProperty(window, "indexedDB", { value: undefined }));
+  const p = await ctx.newPage();
+  const errs = [];
+  const lines = [];
+  p.on("console", (m) => lines.push(m.text()));
+  await started(p, errs);
+  assert.equal(await p.evaluate(() => window.turnrollProgress.kept), false);
+  await p.touchscreen.tap(195, 560);
+  await p.waitForTimeout(1000);
+  assert.deepEqual(lines.filter((l) => /progress/.test(l)), ["progress: kept in memory only in this browser (no IndexedDB)"]);
+  assert.deepEqual(errs, []);
+  await ctx.close();
+});
 
 const desktop = await browser.newContext({ viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1 });
 await check("desktop: the portrait game is letterboxed, and a click starts a round", async () => {
