@@ -82,6 +82,7 @@ def finger(x, y):
 SHAPES = {
     "button_round": (128, 128, lambda x, y: white(cover(circle(x, y, 0.5, 0.5, 0.47)))),
     "panel": (256, 128, lambda x, y: white(cover(box(x, y * 0.5, 0.5, 0.25, 0.48, 0.23, 0.08)))),
+    "bar": (128, 16, lambda x, y: white(cover(box(x, y / 8, 0.5, 1 / 16, 0.49, 1 / 16 - 0.01, 1 / 16 - 0.01), 0.01))),
     "soft_panel": (64, 64, lambda x, y: white(cover(box(x, y, 0.5, 0.5, 0.46, 0.46, 0.2)))),
     "icon_like": (128, 128, lambda x, y: white(cover(heart(x, y)))),
     "icon_gem": (128, 128, lambda x, y: white(cover(diamond(x, y)))),
