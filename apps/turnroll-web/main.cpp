@@ -2,11 +2,15 @@
 // OpenAL's Web Audio emulation and the engine's frame on every animation
 // frame. Progress is the native sealed store in /progress, an IndexedDB
 // folder that backends/web/progress.js fills before main and writes back
-// after every save.
+// after every save. `--bot perfect|random` (the page passes ?bot=) lets the
+// simulator's bot play round after round, as the desktop game's --bot does.
 #include <emscripten/emscripten.h>
 
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "backends/desktop/input_state.h"
@@ -14,6 +18,7 @@
 #include "backends/gl/renderer.h"
 #include "backends/web/web_canvas.h"
 #include "backends/web/web_platform.h"
+#include "apps/turnroll-sim/autoplay.h"
 #include "apps/turnroll-sim/progress_folder.h"
 #include "engine/engine.h"
 #include "game/play/game_controller.h"
@@ -39,6 +44,30 @@ EM_JS(void, turnroll_sync_progress, (double generation), {
   turnrollSyncProgress();
 });
 
+// A read-only view of the game for tests and tools, refreshed every frame.
+// The screen is an index so a frame costs no string conversion.
+EM_JS(void, turnroll_publish_status, (int points, int gameOver, int screen, int rounds, int platform), {
+  var s = window.turnrollStatus;
+  if (!s) {
+    s = window.turnrollStatus = { frames: 0, firstFrameMs: 0 };
+  }
+  s.points = points;
+  s.gameOver = !!gameOver;
+  s.screen = ["menu", "tutorial", "round", "score"][screen];
+  s.rounds = rounds;
+  s.platform = ["Android", "iPhone", "other"][platform];
+  if (s.frames++ === 0) s.firstFrameMs = performance.now();
+});
+EM_JS(void, turnroll_trace_line, (const char* line), { console.log("trace: " + UTF8ToString(line)); });
+
+enum Screen { kMenu, kTutorial, kRound, kScore };
+
+std::optional<sim::BotKind> BotFromName(std::string_view name) {
+  if (name == "perfect") return sim::BotKind::Perfect;
+  if (name == "random") return sim::BotKind::Random;
+  return std::nullopt;
+}
+
 std::vector<std::string> FontFiles() {
   return {std::string(kAssetDir) + "/fonts/turnroll-latin.ttf",
           std::string(kAssetDir) + "/fonts/turnroll-zh.ttf"};
@@ -53,6 +82,10 @@ struct App {
   game::SceneAssets sceneAssets;  // before the engine: the pool refers to them
   std::unique_ptr<engine::Engine> engine;
   std::unique_ptr<sdk::HouseSdk> houseSdk;
+  game::GameController* game = nullptr;
+  std::optional<sim::Autoplay> autoplay;
+  bool releaseBotTap = false;
+  bool scoreScreenUp = false;  // from the game's screen trace events
   double launch = 0, last = 0;
   bool first = true, hidden = false, paused = false, quitting = false;
 
@@ -76,6 +109,27 @@ struct App {
     paused = want;
   }
 
+  void PublishStatus() {
+    if (!game) return;
+    Screen screen = kMenu;
+    if (!game->gameOver) {
+      screen = game->showTutorial == 1 ? kTutorial : kRound;
+    } else if (scoreScreenUp) {
+      screen = kScore;
+    }
+    const engine::PlatformKind kind = platform.kind();
+    const int platformIndex = kind == engine::PlatformKind::Android ? 0 : kind == engine::PlatformKind::IPhone ? 1 : 2;
+    turnroll_publish_status(game->shownPoints(), game->gameOver ? 1 : 0, screen, game->roundsPlayed, platformIndex);
+  }
+
+  // Only the screen events matter here; everything else is for ?trace.
+  void OnTrace(std::string_view line, bool print) {
+    if (print) turnroll_trace_line(std::string(line).c_str());
+    if (line.find("\"ev\":\"screen\"") == std::string_view::npos) return;
+    if (line.find("\"name\":\"ScoreScreen\"") == std::string_view::npos) return;
+    scoreScreenUp = line.find("\"shown\":true") != std::string_view::npos;
+  }
+
   void Frame() {
     const double now = backends::web::WebCanvas::Now();
     const double dt = first ? 0 : now - last;
@@ -88,8 +142,26 @@ struct App {
     int width = 0, height = 0;
     canvas.SyncSize(width, height);
     platform.SetScreenSize(width, height);
-    const engine::InputFrame input = canvas.input().TakeFrame();
+    // A bot's tap is a press in one frame and its release in the next.
+    if (releaseBotTap) {
+      canvas.input().PointerReleased();
+      releaseBotTap = false;
+    }
+    engine::InputFrame input = canvas.input().TakeFrame();
+    const double t = now - launch;
+    if (autoplay) {
+      engine::InputFrame bot;
+      if (auto problem = autoplay->BeforeFrame(t, bot)) {
+        Log(*problem);
+        autoplay.reset();
+      } else if (bot.pointerDown) {
+        canvas.input().PointerPressed();
+        releaseBotTap = true;
+        input.pointerDown = input.pointerHeld = true;
+      }
+    }
     engine->Frame(static_cast<float>(dt), input);
+    if (autoplay) autoplay->AfterFrame(t + dt, false);
     if (renderer && !canvas.contextLost()) {
       renderer->Render(engine->scene(), engine->mainCamera(), width, height);
       if (const std::string* toast = platform.toast()) {
@@ -97,6 +169,7 @@ struct App {
                                   {0.05f, 0.05f, 0.1f, 0.85f});
       }
     }
+    PublishStatus();
     if ((platform.quitRequested() || engine->quitRequested()) && !quitting) {
       quitting = true;
       turnroll_restart_page();
@@ -115,7 +188,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void turnroll_web_back() {
   if (gApp) gApp->canvas.BackPressed();
 }
 
-int main() {
+int main(int argc, char** argv) {
   // Lives for as long as the tab: the browser owns the loop.
   App* app = new App();
   gApp = app;
@@ -149,7 +222,7 @@ int main() {
       app->Log(error);
     }
   }
-  game::BuildGameScene(engine, app->sceneAssets);
+  app->game = &game::BuildGameScene(engine, app->sceneAssets);
   app->houseSdk = std::make_unique<sdk::HouseSdk>(
       engine, sdk::AdsSettings{}, app->progress ? std::filesystem::path(app->progress->privacyFile()) : std::filesystem::path());
   engine.localization().SetLanguage(
@@ -171,6 +244,28 @@ int main() {
                              app->Log("WebGL context lost; waiting for it to come back");
                            }
                          }});
+  sim::Autoplay::Config play;
+  bool printTrace = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--bot" && i + 1 < argc) {
+      const std::string_view name = argv[++i];
+      if (auto bot = BotFromName(name)) {
+        play.bot = *bot;
+      } else {
+        app->Log("unknown bot '" + std::string(name) + "' (perfect or random); you play");
+      }
+    } else if (arg == "--trace") {
+      printTrace = true;
+    }
+  }
+  if (play.bot != sim::BotKind::None) {
+    play.seed = seed;
+    play.rounds = 1 << 30;  // round after round while the tab is open
+    app->autoplay.emplace(engine, *app->game, play, nullptr);
+    app->Log(play.bot == sim::BotKind::Perfect ? "bot: the perfect bot plays" : "bot: the random bot plays");
+  }
+  engine.trace().SetSink([app, printTrace](std::string_view line) { app->OnTrace(line, printTrace); });
   app->launch = backends::web::WebCanvas::Now();
   EM_ASM({ turnrollStarted(); });
   emscripten_set_main_loop_arg(OnFrame, app, 0, false);

@@ -4,24 +4,73 @@
 // /progress back; a save is kept once that sync has finished. When IndexedDB
 // is not there (private mode, blocked storage) or the first sync fails, the
 // game keeps progress in memory and says so in one console line.
-function turnrollErrorText(e) { return (e && (e.message || e.errno)) || String(e); }
+//
+// Storage full or denied later on: the game plays on, says so once, and
+// IndexedDB keeps what the last good sync wrote. Emscripten's own write-back
+// does not ensure that (a failed request is swallowed and the rest of the
+// transaction still commits; an aborted transaction never calls back, so no
+// later save would sync), hence turnrollWriteBack below.
+function turnrollErrorText(e) { return (e && (e.message || e.name || e.errno)) || String(e); }
 
-var turnrollProgress = { dir: "/progress", kept: false, syncs: 0, busy: false, again: false, failing: false };
+var turnrollProgress = { dir: "/progress", kept: false, syncs: 0, busy: false, again: false, failing: false,
+                         failures: 0, syncedGeneration: 0 };
 if (typeof window !== "undefined") window.turnrollProgress = turnrollProgress;
+
+// MEMFS → IndexedDB in one transaction that either commits whole or is
+// aborted: any failed request aborts it, and the callback runs exactly once.
+function turnrollWriteBack(src, dst, callback) {
+  var create = Object.keys(src.entries).filter(function (key) {
+    var to = dst.entries[key];
+    return !to || src.entries[key].timestamp.getTime() !== to.timestamp.getTime();
+  }).sort();
+  var remove = Object.keys(dst.entries).filter(function (key) { return !src.entries[key]; }).sort().reverse();
+  if (!create.length && !remove.length) return callback(null);
+  var answered = false, firstError = null;
+  function answer(err) { if (!answered) { answered = true; callback(err); } }
+  function fail(err) {
+    if (!firstError) firstError = err || new Error("IndexedDB request failed");
+    try { transaction.abort(); } catch (e) {}
+  }
+  var transaction;
+  try {
+    transaction = dst.db.transaction([IDBFS.DB_STORE_NAME], "readwrite");
+  } catch (e) {
+    return callback(e);
+  }
+  transaction.oncomplete = function () { answer(null); };
+  transaction.onabort = function () { answer(firstError || transaction.error || new Error("IndexedDB write aborted")); };
+  transaction.onerror = function (e) { e.preventDefault(); fail(e.target && e.target.error); };
+  var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+  try {
+    create.forEach(function (path) {
+      IDBFS.loadLocalEntry(path, function (err, entry) {
+        if (err) throw err;
+        store.put(entry, path);
+      });
+    });
+    remove.forEach(function (path) { store.delete(path); });
+  } catch (e) {
+    fail(e);
+  }
+}
 
 function turnrollSyncProgress() {
   var p = turnrollProgress;
   if (!p.kept) return;
   if (p.busy) { p.again = true; return; }
   p.busy = true;
+  var generation = p.generation || 0;
   FS.syncfs(false, function (err) {
     p.busy = false;
     if (err) {
-      if (!p.failing) console.warn("progress: cannot write to this browser's storage (" + turnrollErrorText(err) + "); kept in memory until a save succeeds");
+      // Once per page: a full disk fails every save after the first.
+      if (!p.failures) console.warn("progress: cannot write to this browser's storage (" + turnrollErrorText(err) + "); playing on, the last kept progress stays, newer is in memory until a save succeeds");
+      p.failures++;
       p.failing = true;
     } else {
       p.failing = false;
       p.syncs++;
+      p.syncedGeneration = generation;
     }
     if (p.again) { p.again = false; turnrollSyncProgress(); }
   });
@@ -44,6 +93,11 @@ Module.preRun.push(function () {
   addRunDependency("turnroll-progress");
   try {
     if (typeof indexedDB === "undefined" || !indexedDB) return memoryOnly("no IndexedDB");
+    // IDBFS exists only once the runtime is set up, after this file runs.
+    var readBack = IDBFS.reconcile;
+    IDBFS.reconcile = function (src, dst, callback) {
+      return dst.type === "remote" ? turnrollWriteBack(src, dst, callback) : readBack(src, dst, callback);
+    };
     FS.mkdir(p.dir);
     FS.mount(IDBFS, {}, p.dir);
     FS.syncfs(true, function (err) {

@@ -12,6 +12,19 @@ namespace {
 EM_JS(char*, turnroll_user_agent, (), { return stringToNewUTF8(navigator.userAgent || ""); });
 EM_JS(char*, turnroll_language, (), { return stringToNewUTF8(navigator.language || "en"); });
 
+// Returns 0 when the address is not http(s) (a javascript: address would
+// run in the page). A blocked pop-up means this tab goes there instead.
+EM_JS(int, turnroll_open_url, (const char* url), {
+  var address = UTF8ToString(url);
+  var scheme = address.slice(0, 8).toLowerCase();
+  if (scheme.indexOf("http:") !== 0 && scheme.indexOf("https:") !== 0) return 0;
+  var opened = null;
+  try { opened = window.open(address, "_blank"); } catch (e) { opened = null; }
+  if (opened) opened.opener = null;
+  else location.href = address;
+  return 1;
+});
+
 std::string TakeString(char* s) {
   std::string out = s ? s : "";
   std::free(s);
@@ -30,6 +43,10 @@ engine::PlatformKind WebPlatform::KindFromUserAgent(std::string_view ua) {
 }
 
 std::string WebPlatform::BrowserLanguage() { return TakeString(turnroll_language()); }
+
+void WebPlatform::OpenUrl(std::string_view url) {
+  if (!turnroll_open_url(std::string(url).c_str())) Log("not opened (not a web address): " + std::string(url));
+}
 
 void WebPlatform::ShowToast(std::string_view text) {
   toast_ = std::string(text);

@@ -1,7 +1,8 @@
 // The engine's platform in a browser tab: the screen is the canvas's
 // backing store, toasts are kept for the app to draw over the game, the log
 // goes to the browser console, and Quit is handed to the page (which goes
-// back to its start instead of closing the tab).
+// back to its start instead of closing the tab). Its kind comes from the
+// user agent; addresses open in the browser.
 #pragma once
 
 #include <string>
@@ -21,6 +22,8 @@ class WebPlatform final : public engine::Platform {
   void Quit() override { quitRequested_ = true; }
   void Log(std::string_view line) override;
   engine::PlatformKind kind() const override { return kind_; }
+  // A new tab; where pop-ups are blocked, this tab goes there instead.
+  void OpenUrl(std::string_view url) override;
 
   void SetScreenSize(int width, int height);
   void SetNow(double seconds) { now_ = seconds; }

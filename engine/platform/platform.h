@@ -22,6 +22,8 @@ class Platform {
   virtual PlatformKind kind() const { return PlatformKind::Other; }
   // Asks the store to show its rating dialog; nothing comes back.
   virtual void RequestStoreReview() {}
+  // Shows an address outside the game (a browser, a store page).
+  virtual void OpenUrl(std::string_view url) {}
 };
 
 }  // namespace engine

@@ -21,7 +21,7 @@ BUILT = ["turnroll.js", "turnroll.wasm", "turnroll.data"]
 # Loaded in this order: the wrappers expect the library as a global.
 SODIUM = {"sodium/libsodium.js": "node_modules/libsodium/dist/modules/libsodium.js",
           "sodium/libsodium-wrappers.js": "node_modules/libsodium-wrappers/dist/modules/libsodium-wrappers.js"}
-GAME_SCRIPT = '<script src="turnroll.js?v=__VERSION__"></script>'
+GAME_SCRIPTS = 'var scripts = ["turnroll.js"];'
 ICONS = {"icons/icon-192.png": 192, "icons/icon-512.png": 512, "icons/apple-touch-icon.png": 180}
 
 
@@ -60,10 +60,10 @@ def main(out_dir, site):
     with open(os.path.join(ROOT, "web", "index.html"), encoding="utf-8") as f:
         page = f.read()
     # The game's seal needs libsodium ready before main: its scripts go first.
-    if page.count(GAME_SCRIPT) != 1:
+    if page.count(GAME_SCRIPTS) != 1:
         sys.exit("package: web/index.html does not load turnroll.js the expected way")
-    sodium = "".join(f'<script src="{name}?v=__VERSION__"></script>\n' for name in SODIUM)
-    page = page.replace(GAME_SCRIPT, sodium + GAME_SCRIPT).replace("__VERSION__", version)
+    names = ", ".join(f'"{name}"' for name in list(SODIUM) + ["turnroll.js"])
+    page = page.replace(GAME_SCRIPTS, f"var scripts = [{names}];").replace("__VERSION__", version)
     with open(os.path.join(site, "index.html"), "w", encoding="utf-8") as f:
         f.write(page)
     shutil.copyfile(os.path.join(ROOT, "web", "manifest.webmanifest"), os.path.join(site, "manifest.webmanifest"))
