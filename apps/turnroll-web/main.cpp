@@ -46,7 +46,7 @@ EM_JS(void, turnroll_sync_progress, (double generation), {
 
 // A read-only view of the game for tests and tools, refreshed every frame.
 // The screen is an index so a frame costs no string conversion.
-EM_JS(void, turnroll_publish_status, (int points, int gameOver, int screen, int rounds, int platform), {
+EM_JS(void, turnroll_publish_status, (int points, int gameOver, int screen, int held, int rounds, int platform), {
   var s = window.turnrollStatus;
   if (!s) {
     s = window.turnrollStatus = { frames: 0, firstFrameMs: 0 };
@@ -54,6 +54,7 @@ EM_JS(void, turnroll_publish_status, (int points, int gameOver, int screen, int 
   s.points = points;
   s.gameOver = !!gameOver;
   s.screen = ["menu", "tutorial", "round", "score"][screen];
+  s.held = !!held;
   s.rounds = rounds;
   s.platform = ["Android", "iPhone", "other"][platform];
   if (s.frames++ === 0) s.firstFrameMs = performance.now();
@@ -119,7 +120,8 @@ struct App {
     }
     const engine::PlatformKind kind = platform.kind();
     const int platformIndex = kind == engine::PlatformKind::Android ? 0 : kind == engine::PlatformKind::IPhone ? 1 : 2;
-    turnroll_publish_status(game->shownPoints(), game->gameOver ? 1 : 0, screen, game->roundsPlayed, platformIndex);
+    turnroll_publish_status(game->shownPoints(), game->gameOver ? 1 : 0, screen, game->paused ? 1 : 0,
+                            game->roundsPlayed, platformIndex);
   }
 
   // Only the screen events matter here; everything else is for ?trace.
@@ -142,12 +144,14 @@ struct App {
     int width = 0, height = 0;
     canvas.SyncSize(width, height);
     platform.SetScreenSize(width, height);
-    // A bot's tap is a press in one frame and its release in the next.
+    engine::InputFrame input = canvas.input().TakeFrame();
+    // A bot's tap is a press in one frame and its release in the next. It
+    // bypasses the canvas's input: a press recorded there would be taken
+    // again with the next frame, a second tap.
     if (releaseBotTap) {
-      canvas.input().PointerReleased();
+      input.pointerUp = true;
       releaseBotTap = false;
     }
-    engine::InputFrame input = canvas.input().TakeFrame();
     const double t = now - launch;
     if (autoplay) {
       engine::InputFrame bot;
@@ -155,7 +159,6 @@ struct App {
         Log(*problem);
         autoplay.reset();
       } else if (bot.pointerDown) {
-        canvas.input().PointerPressed();
         releaseBotTap = true;
         input.pointerDown = input.pointerHeld = true;
       }

@@ -1,6 +1,7 @@
 // Drives the web build in headless Chromium (Debian's, never a downloaded
 // one): node tools/web/browser_test.mjs URL OUT_DIR. Exits non-zero on the
-// first failed check; screenshots land in OUT_DIR.
+// first failed check; screenshots land in OUT_DIR. Set TURNROLL_TEST_ONLY to
+// a regular expression to run only the checks it matches.
 import { chromium } from "playwright-core";
 import assert from "node:assert/strict";
 import process from "node:process";
@@ -41,7 +42,10 @@ const canvasBox = (page) => page.evaluate(() => {
 });
 
 let failed = false;
+// TURNROLL_TEST_ONLY=REGEX runs only the checks whose names match.
+const only = process.env.TURNROLL_TEST_ONLY ? new RegExp(process.env.TURNROLL_TEST_ONLY) : null;
 async function check(name, body) {
+  if (only && !only.test(name)) return;
   try {
     await body();
     console.log(`ok   ${name}`);
@@ -259,6 +263,176 @@ await check("progress: without IndexedDB the game runs from memory and says so o
   await p.touchscreen.tap(195, 560);
   await p.waitForTimeout(1000);
   assert.deepEqual(lines.filter((l) => /progress/.test(l)), ["progress: kept in memory only in this browser (no IndexedDB)"]);
+  assert.deepEqual(errs, []);
+  await ctx.close();
+});
+
+// A phone at its real pixel density: a fresh browser, so the first round
+// is the tutorial.
+const phone3 = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+const status = (page) => page.evaluate(() => ({ ...window.turnrollStatus }));
+const waitStatus = (page, test, arg, timeout) =>
+  page.waitForFunction(test, arg, { timeout, polling: 100 });
+
+await check("phone 3x: tap through the tutorial, end it with its button, then a round starts from the menu", async () => {
+  const ctx = await browser.newContext(phone3);
+  const p = await ctx.newPage();
+  const errs = [];
+  await started(p, errs);
+  assert.deepEqual(await canvasBox(p), { w: 1170, h: 2532, cssW: 390, cssH: 844 });
+  assert.equal((await status(p)).screen, "menu");
+  await p.touchscreen.tap(195, 560);
+  await waitStatus(p, () => window.turnrollStatus.screen === "tutorial", null, 5000);
+  // The round stops at each block until a tap; the end button comes last.
+  let stops = 0;
+  for (const deadline = Date.now() + 40000; Date.now() < deadline;) {
+    const s = await status(p);
+    if (s.screen !== "tutorial") break;
+    if (s.held) {
+      stops++;
+      await p.touchscreen.tap(195, 400);
+      await waitStatus(p, () => !window.turnrollStatus.held, null, 3000);
+    } else if (stops >= 5) {
+      await p.screenshot({ path: `${outDir}/web-tutorial-end.png` });
+      await p.touchscreen.tap(195, 750);
+      await p.waitForTimeout(300);
+    } else {
+      await p.waitForTimeout(100);
+    }
+  }
+  assert.ok(stops >= 5, `the tutorial stopped ${stops} times`);
+  await waitStatus(p, () => window.turnrollStatus.screen === "menu", null, 5000);
+  await p.waitForTimeout(1500);
+  await p.touchscreen.tap(195, 560);
+  await waitStatus(p, () => window.turnrollStatus.screen === "round", null, 5000);
+  const shot = await p.screenshot({ path: `${outDir}/web-first-round.png` });
+  assert.ok((await pictureStats(p, shot)).colours > 20, "blank round");
+  assert.deepEqual(errs, []);
+  await ctx.close();
+});
+
+await check("bot: ?bot=perfect plays the tutorial and a round, and the score rises", async () => {
+  const ctx = await browser.newContext(phone3);
+  const p = await ctx.newPage();
+  const errs = [];
+  await p.goto(url + "?bot=perfect");
+  p.on("pageerror", (e) => errs.push(e.message));
+  await waitStatus(p, () => window.turnrollStatus && window.turnrollStatus.screen === "round"
+                      && window.turnrollStatus.points >= 3, null, 60000);
+  const a = (await status(p)).points;
+  await p.waitForTimeout(3000);
+  const b = await status(p);
+  assert.equal(b.screen, "round", "the perfect bot lost its round");
+  assert.ok(b.points > a, `points went from ${a} to ${b.points}`);
+  await p.screenshot({ path: `${outDir}/web-bot-perfect.png` });
+  assert.deepEqual(errs, []);
+  await ctx.close();
+});
+
+await check("bot: ?bot=random loses, sees the score screen, and its replay button leads back to the menu", async () => {
+  const ctx = await browser.newContext(phone3);
+  const p = await ctx.newPage();
+  const errs = [];
+  p.on("pageerror", (e) => errs.push(e.message));
+  await p.goto(url + "?bot=random");
+  await waitStatus(p, () => window.turnrollStatus && window.turnrollStatus.screen === "score", null, 90000);
+  const over = await status(p);
+  assert.equal(over.gameOver, true);
+  await p.screenshot({ path: `${outDir}/web-bot-score.png` });
+  await waitStatus(p, () => window.turnrollStatus.screen === "menu", null, 10000);
+  // And round after round: the next one starts by itself.
+  await waitStatus(p, (r) => window.turnrollStatus.rounds > r, over.rounds, 20000);
+  assert.deepEqual(errs, []);
+  await ctx.close();
+});
+
+await check("bot: an unknown bot name leaves the game to the player", async () => {
+  const ctx = await browser.newContext(phone3);
+  const p = await ctx.newPage();
+  const lines = [];
+  p.on("console", (m) => lines.push(m.text()));
+  await p.goto(url + "?bot=clever");
+  await waitStatus(p, () => window.turnrollStatus && window.turnrollStatus.frames > 60, null, 30000);
+  await p.waitForTimeout(2500);
+  assert.equal((await status(p)).screen, "menu", "something started a round");
+  assert.ok(lines.some((l) => /unknown bot 'clever'/.test(l)), JSON.stringify(lines));
+  await ctx.close();
+});
+
+await check("platform: the engine is told the phone's kind from the user agent", async () => {
+  const agents = [
+    ["Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Mobile Safari/537.36", "Android"],
+    ["Mozilla/5.0 (iPhone; CPU iPhone OS 17_2 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.2 Mobile/15E148 Safari/604.1", "iPhone"],
+    ["Mozilla/5.0 (iPad; CPU OS 16_6 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/16.6 Mobile/15E148 Safari/604.1", "iPhone"],
+    ["Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Safari/537.36", "other"],
+  ];
+  for (const [userAgent, kind] of agents) {
+    const ctx = await browser.newContext({ ...phone3, deviceScaleFactor: 1, userAgent });
+    const p = await ctx.newPage();
+    await p.goto(url);
+    await waitStatus(p, () => window.turnrollStatus && window.turnrollStatus.frames > 0, null, 30000);
+    assert.equal((await status(p)).platform, kind, userAgent);
+    await ctx.close();
+  }
+});
+
+await check("no WebGL 2: the page says so instead of showing a blank canvas, and loads no game", async () => {
+  const ctx = await browser.newContext(phone3);
+  await ctx.addInitScript(() => {
+    const real = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+      return type === "webgl2" ? null : real.call(this, type, ...rest);
+    };
+  });
+  const p = await ctx.newPage();
+  const requested = [];
+  p.on("request", (r) => requested.push(new URL(r.url()).pathname));
+  const errs = [];
+  p.on("pageerror", (e) => errs.push(e.message));
+  await p.goto(url);
+  await p.waitForTimeout(1500);
+  assert.equal(await p.textContent("#status-text"), "This game needs WebGL 2, which this browser does not offer.");
+  assert.equal(await p.isVisible("#status-text"), true);
+  assert.ok(!requested.includes("/turnroll.wasm"), `requested ${requested}`);
+  await p.screenshot({ path: `${outDir}/web-no-webgl2.png` });
+  assert.deepEqual(errs, []);
+  await ctx.close();
+});
+
+// Storage that fills up after the first save: every write-back from then on
+// fails at commit, as a full disk does.
+await check("progress: storage full after a save: the game plays on, says so once, and keeps the old save", async () => {
+  const ctx = await browser.newContext({ ...phone3, deviceScaleFactor: 1 });
+  const p = await ctx.newPage();
+  const errs = [];
+  const lines = [];
+  p.on("pageerror", (e) => errs.push(e.message));
+  p.on("console", (m) => lines.push(m.text()));
+  await p.goto(url + "?bot=random");
+  await settled(p);  // the tutorial's end, written back
+  const kept = await p.evaluate(() => window.turnrollProgress.syncedGeneration);
+  assert.ok(kept > 0);
+  await p.evaluate(() => {
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (...args) {
+      const request = put.apply(this, args);
+      this.transaction.abort();
+      return request;
+    };
+  });
+  const rounds = (await status(p)).rounds;
+  // Two rounds end (each one saves) with storage full.
+  await waitStatus(p, (r) => window.turnrollStatus.rounds >= r + 2 && window.turnrollProgress.failures >= 2,
+                   rounds, 120000);
+  const prog = await p.evaluate(() => ({ ...window.turnrollProgress }));
+  assert.equal(prog.busy, false, "a failed write-back never finished");
+  assert.ok(prog.generation > kept, "no save happened after storage filled up");
+  assert.equal(prog.syncedGeneration, kept);
+  assert.equal(lines.filter((l) => /progress: cannot write/.test(l)).length, 1, JSON.stringify(lines));
+  await p.reload();
+  await waitStatus(p, () => window.turnrollProgress && window.turnrollProgress.loadedGeneration !== undefined, null, 30000);
+  assert.equal(await p.evaluate(() => window.turnrollProgress.loadedGeneration), kept);
+  assert.deepEqual(lines.filter((l) => /damaged|memory only/.test(l)), []);
   assert.deepEqual(errs, []);
   await ctx.close();
 });
