@@ -187,11 +187,6 @@ int RunGame(const Options& options) {
     lastStart = frameStart;
     platform.SetNow(now);
 
-    // A scripted tap is a press in one frame and its release in the next.
-    if (releaseScriptedTap) {
-      window.input().PointerReleased();
-      releaseScriptedTap = false;
-    }
     window.PollEvents();
     if (options.seconds > 0 && now >= options.seconds) break;
 
@@ -212,11 +207,12 @@ int RunGame(const Options& options) {
         break;
       }
       // A scripted tap is a press in one frame and its release in the next.
-      if (scripted.pointerDown) {
-        window.input().PointerPressed();
-        releaseScriptedTap = true;
-        input.pointerDown = input.pointerHeld = true;
-      }
+      // A scripted or bot tap is a press in this frame and its release in
+      // the next, given to the engine directly: routed through the window's
+      // input it would come back as a second press.
+      if (releaseScriptedTap && !scripted.pointerDown) input.pointerUp = true;
+      releaseScriptedTap = scripted.pointerDown;
+      if (scripted.pointerDown) input.pointerDown = input.pointerHeld = true;
       input.backDown = input.backDown || scripted.backDown;
     }
     engine.Frame(static_cast<float>(dt), input);
