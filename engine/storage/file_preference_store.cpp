@@ -1,7 +1,6 @@
 #include "engine/storage/file_preference_store.h"
 
 #include <fcntl.h>
-#include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -165,7 +164,7 @@ std::unique_ptr<FilePreferenceStore> FilePreferenceStore::Open(const fs::path& d
 FilePreferenceStore::FilePreferenceStore(fs::path directory, const StoreKey& key, Logger logger)
     : directory_(std::move(directory)), key_(key), logger_(std::move(logger)) {}
 
-FilePreferenceStore::~FilePreferenceStore() { sodium_memzero(key_.data(), key_.size()); }
+FilePreferenceStore::~FilePreferenceStore() { seal::cipher::Wipe(key_.data(), key_.size()); }
 
 void FilePreferenceStore::Log(const std::string& line) {
   if (!logger_) return;

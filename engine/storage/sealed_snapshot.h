@@ -60,5 +60,23 @@ struct Unsealed {
 std::optional<Unsealed> Unseal(const StoreKey& key, std::span<const std::uint8_t> file,
                                std::string& error);
 
+// The AEAD primitive under Seal and Unseal, XChaCha20-Poly1305 IETF: libsodium
+// natively (sodium_cipher.cpp), libsodium's JavaScript build in the browser
+// (backends/web/web_cipher.cpp). The file layout lives once, above them.
+namespace cipher {
+bool Ready();
+void RandomBytes(std::uint8_t* out, std::size_t count);
+// `cipher` has room for `length` + kTagBytes bytes.
+bool Encrypt(std::uint8_t* cipher, const std::uint8_t* plain, std::size_t length,
+             const std::uint8_t* ad, std::size_t adLength, const std::uint8_t* nonce,
+             const StoreKey& key);
+// `plain` has room for `length` - kTagBytes bytes; false when the tag fails.
+bool Decrypt(std::uint8_t* plain, const std::uint8_t* cipher, std::size_t length,
+             const std::uint8_t* ad, std::size_t adLength, const std::uint8_t* nonce,
+             const StoreKey& key);
+// Wipes key material in a way the optimiser keeps.
+void Wipe(void* bytes, std::size_t count);
+}  // namespace cipher
+
 }  // namespace seal
 }  // namespace engine
