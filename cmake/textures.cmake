@@ -1,12 +1,16 @@
 # The game's small images, drawn by a script at build time (no binary art in
 # the repository).
+# TURNROLL_ROOT lets the web build, a CMake project of its own, include this.
+if(NOT TURNROLL_ROOT)
+  set(TURNROLL_ROOT ${CMAKE_SOURCE_DIR})
+endif()
 set(turnroll_texture_dir ${CMAKE_BINARY_DIR}/assets/textures)
 set(turnroll_texture_stamp ${turnroll_texture_dir}/.made)
 add_custom_command(
   OUTPUT ${turnroll_texture_stamp}
-  COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/make_textures.py ${turnroll_texture_dir}
+  COMMAND /usr/bin/python3 ${TURNROLL_ROOT}/tools/make_textures.py ${turnroll_texture_dir}
   COMMAND ${CMAKE_COMMAND} -E touch ${turnroll_texture_stamp}
-  DEPENDS ${CMAKE_SOURCE_DIR}/tools/make_textures.py
+  DEPENDS ${TURNROLL_ROOT}/tools/make_textures.py
   COMMENT "Drawing textures"
   VERBATIM)
 add_custom_target(turnroll_textures ALL DEPENDS ${turnroll_texture_stamp})
