@@ -1,10 +1,12 @@
 #!/bin/sh
 # Sets up a fresh Debian machine, builds everything and runs every test.
 # The tests run under a virtual display (xvfb-run), so the desktop game's
-# window tests (ctest label "desktop") run too.
+# window tests (ctest label "desktop") run too; the browser test (label
+# "web") needs Emscripten and Chromium, installed here so that ctest's time
+# limits cover only the work.
 set -eu
 cd "$(dirname "$0")"
-tools/install-deps.sh
+tools/install-deps.sh emscripten chromium
 cmake --preset default
 cmake --build --preset default
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then

@@ -107,7 +107,10 @@ void GameController::Update() {
       const Vector3 step = floorSpeed * dt;
       for (Transform* block : floorList) block->Translate(step, engine::Space::Self);
     }
-    if (engine().input().GetPointerDown()) {
+    // A press quick enough to go down and up within one step starts the
+    // round on its release; its touch-down is not also the first hop.
+    const bool startedByThisPress = engine().stepCount() == roundStartStep_;
+    if (engine().input().GetPointerDown() && !startedByThisPress) {
       // Taps in the air leave one queued hop, however many there are.
       if (canJump) {
         MoveBall(false);
@@ -148,6 +151,7 @@ void GameController::StartRolling() {
     StartSequence("CheckChinese", CheckChinese());
   }
   gameOver = false;
+  roundStartStep_ = engine().stepCount();
   if (startGameCollider) startGameCollider->SetActive(false);
   if (rotateS) rotateS->canRotate = true;
   roundsPlayed = SaturatingAdd(roundsPlayed, 1);

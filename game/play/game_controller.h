@@ -220,6 +220,7 @@ class GameController : public engine::Component {
   void FadeMenuButtons(float alpha);
   void SetButtonsTouchable(bool touchable);
   bool scoreScreenUp_ = false;
+  uint64_t roundStartStep_ = 0;  // the engine step whose press started the round
   void RefreshCounterLabels();
   int StoredIndex(const char* key, size_t count) const;
   void PlaySound(const char* name);

@@ -49,6 +49,34 @@ TEST_F(LifecycleTest, TapOnTheMenuDoesNothing) {
   EXPECT_FLOAT_EQ(game().floorList.front()->position().z, depth);
 }
 
+// A press starts the round on its release. However quick it is (down and up
+// within one frame), its touch-down is not also the round's first hop; the
+// next tap is.
+TEST(RoundStart, ThePressThatStartsARoundIsNotItsFirstHop) {
+  for (bool withinOneFrame : {true, false}) {
+    sim::Session s(RoundTest::ReturningPlayer(7, 60));
+    int turns = 0;
+    s.SetTraceListener([&](std::string_view line) { turns += nlohmann::json::parse(line)["ev"] == "turn"; });
+    s.Run(1.5);
+    engine::InputFrame press;
+    press.pointerPosition = {540, 960, 0};
+    press.pointerDown = press.pointerHeld = true;
+    press.pointerUp = withinOneFrame;
+    s.Frame(press);
+    if (!withinOneFrame) {
+      engine::InputFrame release;
+      release.pointerPosition = press.pointerPosition;
+      release.pointerUp = true;
+      s.Frame(release);
+    }
+    s.Run(0.1);
+    EXPECT_FALSE(s.controller().gameOver) << withinOneFrame;
+    EXPECT_EQ(turns, 0) << withinOneFrame;
+    s.Tap();
+    EXPECT_EQ(turns, 1) << withinOneFrame;
+  }
+}
+
 TEST_F(LifecycleTest, BackTwiceWithinTwoSecondsQuits) {
   WaitForTrack();
   engine::InputFrame back;

@@ -5,6 +5,7 @@
 import { chromium } from "playwright-core";
 import assert from "node:assert/strict";
 import process from "node:process";
+import { spawn } from "node:child_process";
 
 const [url, outDir] = process.argv.slice(2);
 const args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-gpu-sandbox"];
@@ -41,17 +42,41 @@ const canvasBox = (page) => page.evaluate(() => {
   return { w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight };
 });
 
+// The game's own view of itself (see apps/turnroll-web/main.cpp). A wait
+// that times out says where the game stood and whether it was still drawing.
+const status = (page) => page.evaluate(() => ({ ...window.turnrollStatus }));
+const waitStatus = async (page, test, arg, timeout) => {
+  try {
+    await page.waitForFunction(test, arg, { timeout, polling: 100 });
+  } catch (e) {
+    const s = await page.evaluate(() => JSON.stringify(window.turnrollStatus)).catch(() => "?");
+    const f0 = await page.evaluate(() => window.turnrollStatus && window.turnrollStatus.frames).catch(() => 0);
+    await page.waitForTimeout(1000);
+    const f1 = await page.evaluate(() => window.turnrollStatus && window.turnrollStatus.frames).catch(() => 0);
+    throw new Error(`${e.message.split("\n")[0]} waiting for ${test}; status ${s}; ${f1 - f0} frames/s; contexts ${browser.contexts().length}`);
+  }
+};
+
 let failed = false;
 // TURNROLL_TEST_ONLY=REGEX runs only the checks whose names match.
 const only = process.env.TURNROLL_TEST_ONLY ? new RegExp(process.env.TURNROLL_TEST_ONLY) : null;
 async function check(name, body) {
   if (only && !only.test(name)) return;
+  const contextsBefore = new Set(browser.contexts());
+  const pagesBefore = new Set(browser.contexts().flatMap((c) => c.pages()));
   try {
     await body();
     console.log(`ok   ${name}`);
   } catch (e) {
     failed = true;
     console.log(`FAIL ${name}: ${e.message}`);
+  } finally {
+    // A check that failed half-way must not leave a game running: on two
+    // cores it would starve every check after it.
+    for (const c of browser.contexts()) {
+      if (!contextsBefore.has(c)) await c.close().catch(() => {});
+      else for (const pg of c.pages()) if (!pagesBefore.has(pg)) await pg.close().catch(() => {});
+    }
   }
 }
 
@@ -165,6 +190,47 @@ await check("phone: installable (manifest, icons, service worker)", async () => 
 await check("phone: no script errors", async () => assert.deepEqual(errors, []));
 await phone.close();
 
+// Offline is a server that is gone: the site is served once more on a port
+// of its own (so the origin, its worker and its cache are this check's
+// alone), visited once, and the server stopped before the second visit.
+await check("offline: a second visit plays with the server gone", async () => {
+  const port = Number(new URL(url).port) + 1;
+  const own = `http://127.0.0.1:${port}/`;
+  const server = spawn("/usr/bin/python3", ["tools/web/serve.py", "--port", String(port)], { stdio: "ignore" });
+  const ctx = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
+  try {
+    for (let i = 0; ; i++) {
+      const up = await fetch(own).then((r) => r.ok, () => false);
+      if (up) break;
+      if (i === 50) throw new Error("the second server did not start");
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    const p = await ctx.newPage();
+    const errs = [];
+    p.on("pageerror", (e) => errs.push(e.message));
+    await p.goto(own);
+    await p.waitForSelector("#status.gone", { state: "attached", timeout: 30000 });
+    await p.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      while (!navigator.serviceWorker.controller) await new Promise((resolve) => setTimeout(resolve, 50));
+    });
+    server.kill();
+    await new Promise((resolve) => server.once("exit", resolve));
+    assert.equal(await fetch(own).then(() => "answered", () => "gone"), "gone");
+    await p.reload();
+    await p.waitForSelector("#status.gone", { state: "attached", timeout: 30000 });
+    await waitStatus(p, () => window.turnrollStatus && window.turnrollStatus.frames > 30, null, 30000);
+    await p.touchscreen.tap(195, 560);
+    await waitStatus(p, () => window.turnrollStatus.screen !== "menu", null, 15000);
+    const shot = await p.screenshot({ path: `${outDir}/web-offline.png` });
+    assert.ok((await pictureStats(p, shot)).colours > 20, "blank picture offline");
+    assert.deepEqual(errs, []);
+  } finally {
+    server.kill();
+    await ctx.close();
+  }
+});
+
 // Share of pixels in a CSS-pixel box that look like the tutorial's coral
 // end button ("YOU GOT IT!"); a plain round has none there.
 async function buttonShare(page, png, box) {
@@ -187,7 +253,7 @@ async function buttonShare(page, png, box) {
 const settled = (page) => page.waitForFunction(() => {
   const p = window.turnrollProgress;
   return p && !p.busy && !p.again && p.syncs > 0 && p.generation > 0;
-}, null, { timeout: 10000 });
+}, null, { timeout: 30000 });
 
 // A fresh context: its own, empty IndexedDB.
 const keeper = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 1,
@@ -270,9 +336,6 @@ await check("progress: without IndexedDB the game runs from memory and says so o
 // A phone at its real pixel density: a fresh browser, so the first round
 // is the tutorial.
 const phone3 = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
-const status = (page) => page.evaluate(() => ({ ...window.turnrollStatus }));
-const waitStatus = (page, test, arg, timeout) =>
-  page.waitForFunction(test, arg, { timeout, polling: 100 });
 
 await check("phone 3x: tap through the tutorial, end it with its button, then a round starts from the menu", async () => {
   const ctx = await browser.newContext(phone3);
@@ -282,29 +345,35 @@ await check("phone 3x: tap through the tutorial, end it with its button, then a 
   assert.deepEqual(await canvasBox(p), { w: 1170, h: 2532, cssW: 390, cssH: 844 });
   assert.equal((await status(p)).screen, "menu");
   await p.touchscreen.tap(195, 560);
-  await waitStatus(p, () => window.turnrollStatus.screen === "tutorial", null, 5000);
+  await waitStatus(p, () => window.turnrollStatus.screen === "tutorial", null, 15000);
   // The round stops at each block until a tap; the end button comes last.
   let stops = 0;
-  for (const deadline = Date.now() + 40000; Date.now() < deadline;) {
+  for (const deadline = Date.now() + 90000; Date.now() < deadline;) {
     const s = await status(p);
     if (s.screen !== "tutorial") break;
     if (s.held) {
       stops++;
       await p.touchscreen.tap(195, 400);
-      await waitStatus(p, () => !window.turnrollStatus.held, null, 3000);
+      await waitStatus(p, () => !window.turnrollStatus.held, null, 10000);
     } else if (stops >= 5) {
       await p.screenshot({ path: `${outDir}/web-tutorial-end.png` });
       await p.touchscreen.tap(195, 750);
-      await p.waitForTimeout(300);
+      // Until the game has seen it, even if the round holds at a stop first:
+      // one more tap would land on the menu and start a round.
+      await waitStatus(p, () => window.turnrollStatus.screen !== "tutorial", null, 15000);
     } else {
       await p.waitForTimeout(100);
     }
   }
   assert.ok(stops >= 5, `the tutorial stopped ${stops} times`);
-  await waitStatus(p, () => window.turnrollStatus.screen === "menu", null, 5000);
+  await waitStatus(p, () => window.turnrollStatus.screen === "menu", null, 15000);
   await p.waitForTimeout(1500);
+  const before = (await status(p)).rounds;
   await p.touchscreen.tap(195, 560);
-  await waitStatus(p, () => window.turnrollStatus.screen === "round", null, 5000);
+  // The round count, not the screen: a round without taps may be over
+  // between two looks on a slow machine.
+  await waitStatus(p, (r) => window.turnrollStatus.rounds > r, before, 15000);
+  assert.notEqual((await status(p)).screen, "tutorial", "the tutorial came back");
   const shot = await p.screenshot({ path: `${outDir}/web-first-round.png` });
   assert.ok((await pictureStats(p, shot)).colours > 20, "blank round");
   assert.deepEqual(errs, []);
@@ -318,9 +387,10 @@ await check("bot: ?bot=perfect plays the tutorial and a round, and the score ris
   await p.goto(url + "?bot=perfect");
   p.on("pageerror", (e) => errs.push(e.message));
   await waitStatus(p, () => window.turnrollStatus && window.turnrollStatus.screen === "round"
-                      && window.turnrollStatus.points >= 3, null, 60000);
+                      && window.turnrollStatus.points >= 3, null, 120000);
   const a = (await status(p)).points;
-  await p.waitForTimeout(3000);
+  await waitStatus(p, (from) => window.turnrollStatus.points > from || window.turnrollStatus.screen !== "round",
+                   a, 30000);
   const b = await status(p);
   assert.equal(b.screen, "round", "the perfect bot lost its round");
   assert.ok(b.points > a, `points went from ${a} to ${b.points}`);
@@ -335,13 +405,13 @@ await check("bot: ?bot=random loses, sees the score screen, and its replay butto
   const errs = [];
   p.on("pageerror", (e) => errs.push(e.message));
   await p.goto(url + "?bot=random");
-  await waitStatus(p, () => window.turnrollStatus && window.turnrollStatus.screen === "score", null, 90000);
+  await waitStatus(p, () => window.turnrollStatus && window.turnrollStatus.screen === "score", null, 150000);
   const over = await status(p);
   assert.equal(over.gameOver, true);
   await p.screenshot({ path: `${outDir}/web-bot-score.png` });
-  await waitStatus(p, () => window.turnrollStatus.screen === "menu", null, 10000);
+  await waitStatus(p, () => window.turnrollStatus.screen === "menu", null, 20000);
   // And round after round: the next one starts by itself.
-  await waitStatus(p, (r) => window.turnrollStatus.rounds > r, over.rounds, 20000);
+  await waitStatus(p, (r) => window.turnrollStatus.rounds > r, over.rounds, 40000);
   assert.deepEqual(errs, []);
   await ctx.close();
 });
@@ -423,7 +493,7 @@ await check("progress: storage full after a save: the game plays on, says so onc
   const rounds = (await status(p)).rounds;
   // Two rounds end (each one saves) with storage full.
   await waitStatus(p, (r) => window.turnrollStatus.rounds >= r + 2 && window.turnrollProgress.failures >= 2,
-                   rounds, 120000);
+                   rounds, 180000);
   const prog = await p.evaluate(() => ({ ...window.turnrollProgress }));
   assert.equal(prog.busy, false, "a failed write-back never finished");
   assert.ok(prog.generation > kept, "no save happened after storage filled up");

@@ -1,0 +1,10 @@
+# The browser build's test: tools/web/build.sh compiles the game with
+# Emscripten (apps/turnroll-web is a CMake entry of its own, never read by
+# this build) into build/web/, and headless Chromium plays it. ./test.sh
+# installs Emscripten and Chromium before ctest runs.
+if(TURNROLL_TESTS)
+  add_test(NAME web.browser
+           COMMAND sh -c "tools/web/build.sh && tools/web/browser-test.sh"
+           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  set_tests_properties(web.browser PROPERTIES LABELS web TIMEOUT 2700)
+endif()
