@@ -43,11 +43,12 @@ const canvasBox = (page) => page.evaluate(() => {
 });
 
 // The game's own view of itself (see apps/turnroll-web/main.cpp). A wait
-// that times out says where the game stood and whether it was still drawing.
+// gives the test's value when it came true; one that times out says where
+// the game stood and whether it was still drawing.
 const status = (page) => page.evaluate(() => ({ ...window.turnrollStatus }));
 const waitStatus = async (page, test, arg, timeout) => {
   try {
-    await page.waitForFunction(test, arg, { timeout, polling: 100 });
+    return await (await page.waitForFunction(test, arg, { timeout, polling: 100 })).jsonValue();
   } catch (e) {
     const s = await page.evaluate(() => JSON.stringify(window.turnrollStatus)).catch(() => "?");
     const f0 = await page.evaluate(() => window.turnrollStatus && window.turnrollStatus.frames).catch(() => 0);
@@ -491,11 +492,12 @@ await check("progress: storage full after a save: the game plays on, says so onc
     };
   });
   const rounds = (await status(p)).rounds;
-  // Two rounds end (each one saves) with storage full.
-  await waitStatus(p, (r) => window.turnrollStatus.rounds >= r + 2 && window.turnrollProgress.failures >= 2,
-                   rounds, 180000);
-  const prog = await p.evaluate(() => ({ ...window.turnrollProgress }));
-  assert.equal(prog.busy, false, "a failed write-back never finished");
+  // Two rounds end (each one saves) with storage full, and no write-back is
+  // in flight: the bot plays on, so the state is taken in the same look.
+  // (A failed write-back that never finished would keep it busy.)
+  const prog = await waitStatus(p, (r) => window.turnrollStatus.rounds >= r + 2
+                                  && window.turnrollProgress.failures >= 2 && !window.turnrollProgress.busy
+                                  && { ...window.turnrollProgress }, rounds, 180000);
   assert.ok(prog.generation > kept, "no save happened after storage filled up");
   assert.equal(prog.syncedGeneration, kept);
   assert.equal(lines.filter((l) => /progress: cannot write/.test(l)).length, 1, JSON.stringify(lines));
