@@ -406,8 +406,8 @@ await check("bot: ?bot=random loses, sees the score screen, and its replay butto
   const errs = [];
   p.on("pageerror", (e) => errs.push(e.message));
   await p.goto(url + "?bot=random");
-  await waitStatus(p, () => window.turnrollStatus && window.turnrollStatus.screen === "score", null, 150000);
-  const over = await status(p);
+  const over = await waitStatus(p, () => window.turnrollStatus && window.turnrollStatus.screen === "score"
+                                 && { ...window.turnrollStatus }, null, 150000);
   assert.equal(over.gameOver, true);
   await p.screenshot({ path: `${outDir}/web-bot-score.png` });
   await waitStatus(p, () => window.turnrollStatus.screen === "menu", null, 20000);
