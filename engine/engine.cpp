@@ -33,7 +33,9 @@ Engine::Engine(Platform& platform, uint64_t seed)
       services_(
           trace_, [this] { return time_.realTime; },
           [this](std::string_view line) { platform_->Log(line); }),
-      scene_(std::make_unique<Scene>(*this)) {
+      scene_(std::make_unique<Scene>(*this)),
+      screenWidth_(platform.screenWidth()),
+      screenHeight_(platform.screenHeight()) {
   scene_->SetListener(this);
 }
 
@@ -65,6 +67,11 @@ void Engine::Frame(float realSeconds, const InputFrame& input) {
   if (realSeconds > kMaxFrameSeconds) realSeconds = kMaxFrameSeconds;
   ++time_.frameCount;
   input_.Set(input);
+  if (platform_->screenWidth() != screenWidth_ || platform_->screenHeight() != screenHeight_) {
+    screenWidth_ = platform_->screenWidth();
+    screenHeight_ = platform_->screenHeight();
+    scene_->ForEachActiveComponent([](Component& c) { c.OnScreenResized(); });
+  }
   // Steps of equal length, none longer than kMaxStepSeconds.
   const int steps = std::max(1, static_cast<int>(std::ceil(realSeconds / kMaxStepSeconds - 1e-4f)));
   const float stepSeconds = realSeconds / static_cast<float>(steps);

@@ -8,8 +8,9 @@
 //   physics and trigger events → Update →
 //   sequences (waits of seconds and of one step) → tweens →
 //   end-of-step waits → deferred destroys.
-// A press belongs to the first step of its frame only. Rendering, done by
-// the backend, happens once after the frame.
+// A press belongs to the first step of its frame only. A frame that finds
+// the platform's screen at a new size first tells every active component.
+// Rendering, done by the backend, happens once after the frame.
 #pragma once
 
 #include <cstdint>
@@ -114,6 +115,7 @@ class Engine final : public SceneListener {
   std::unique_ptr<Scene> scene_;
   uint64_t step_ = 0;
   bool zeroNextFrame_ = false;
+  int screenWidth_ = 0, screenHeight_ = 0;  // as last seen by a frame, or at construction
   bool quitRequested_ = false;
   float tracedTimeScale_ = -1;
 };

@@ -46,7 +46,8 @@ EM_JS(void, turnroll_sync_progress, (double generation), {
 
 // A read-only view of the game for tests and tools, refreshed every frame.
 // The screen is an index so a frame costs no string conversion.
-EM_JS(void, turnroll_publish_status, (int points, int gameOver, int screen, int held, int rounds, int platform), {
+EM_JS(void, turnroll_publish_status, (int points, int gameOver, int screen, int held, int rounds, int platform,
+                                      double fieldOfView), {
   var s = window.turnrollStatus;
   if (!s) {
     s = window.turnrollStatus = { frames: 0, firstFrameMs: 0 };
@@ -57,6 +58,7 @@ EM_JS(void, turnroll_publish_status, (int points, int gameOver, int screen, int 
   s.held = !!held;
   s.rounds = rounds;
   s.platform = ["Android", "iPhone", "other"][platform];
+  s.fieldOfView = fieldOfView;
   if (s.frames++ === 0) s.firstFrameMs = performance.now();
 });
 EM_JS(void, turnroll_trace_line, (const char* line), { console.log("trace: " + UTF8ToString(line)); });
@@ -120,8 +122,9 @@ struct App {
     }
     const engine::PlatformKind kind = platform.kind();
     const int platformIndex = kind == engine::PlatformKind::Android ? 0 : kind == engine::PlatformKind::IPhone ? 1 : 2;
+    const engine::Camera* camera = engine->mainCamera();
     turnroll_publish_status(game->shownPoints(), game->gameOver ? 1 : 0, screen, game->paused ? 1 : 0,
-                            game->roundsPlayed, platformIndex);
+                            game->roundsPlayed, platformIndex, camera ? camera->fieldOfView : 0);
   }
 
   // Only the screen events matter here; everything else is for ?trace.
@@ -225,6 +228,11 @@ int main(int argc, char** argv) {
       app->Log(error);
     }
   }
+  // The scene fits its view to the screen when it wakes, so the engine must
+  // know the canvas's size before the first frame.
+  int width = 0, height = 0;
+  app->canvas.SyncSize(width, height);
+  app->platform.SetScreenSize(width, height);
   app->game = &game::BuildGameScene(engine, app->sceneAssets);
   app->houseSdk = std::make_unique<sdk::HouseSdk>(
       engine, sdk::AdsSettings{}, app->progress ? std::filesystem::path(app->progress->privacyFile()) : std::filesystem::path());

@@ -43,6 +43,9 @@ class Component {
   virtual void OnTriggerExit(Collider& /*other*/) {}
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationFocus(bool /*focused*/) {}
+  // The screen changed size (a phone turned, a window resized), before the
+  // frame that first sees the new size runs its steps.
+  virtual void OnScreenResized() {}
   // Taken from / returned to an object pool.
   virtual void OnSpawned() {}
   virtual void OnDespawned() {}

@@ -34,6 +34,17 @@ float GameController::FittedFieldOfView(float sceneFieldOfView, int screenWidth,
   return aspect < 0.5f ? sceneFieldOfView * (0.5622f / aspect) : sceneFieldOfView;
 }
 
+void GameController::FitView() {
+  if (engine::Camera* camera = engine().mainCamera()) {
+    camera->fieldOfView = FittedFieldOfView(sceneFieldOfView_, engine().platform().screenWidth(),
+                                            engine().platform().screenHeight());
+  }
+}
+
+// A phone turned upright after the game started sideways must get the same
+// view as one that started upright.
+void GameController::OnScreenResized() { FitView(); }
+
 engine::ObjectPool& GameController::pool() const { return *pool_; }
 
 void GameController::PlaySound(const char* name) {
@@ -47,10 +58,8 @@ void GameController::ShowScore() {
 
 void GameController::Awake() {
   engine().SetTargetFrameRate(60);
-  if (engine::Camera* camera = engine().mainCamera()) {
-    camera->fieldOfView = FittedFieldOfView(camera->fieldOfView, engine().platform().screenWidth(),
-                                            engine().platform().screenHeight());
-  }
+  if (engine::Camera* camera = engine().mainCamera()) sceneFieldOfView_ = camera->fieldOfView;
+  FitView();
   engine::Scene& scene = engine().scene();
   if (auto* o = scene.FindWithTag(tags::kPlayer)) playerS = o->GetComponent<Player>();
   if (auto* o = scene.FindWithTag(tags::kSoundController))

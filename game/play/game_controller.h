@@ -137,6 +137,7 @@ class GameController : public engine::Component {
   void Start() override;
   void Update() override;
   void OnApplicationPause(bool paused) override;
+  void OnScreenResized() override;
   void OnApplicationFocus(bool focused) override;
 
   // ---- Round lifecycle ----------------------------------------------------------------
@@ -221,6 +222,8 @@ class GameController : public engine::Component {
   void SetButtonsTouchable(bool touchable);
   bool scoreScreenUp_ = false;
   uint64_t roundStartStep_ = 0;  // the engine step whose press started the round
+  float sceneFieldOfView_ = 60;  // the camera's before it was fitted to the screen
+  void FitView();
   void RefreshCounterLabels();
   int StoredIndex(const char* key, size_t count) const;
   void PlaySound(const char* name);

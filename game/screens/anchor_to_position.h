@@ -1,5 +1,6 @@
 // Pins a screen element to a corner of the visible screen, one unit in front
-// of the camera: on its first frame and once more 0.1 s later.
+// of the camera: on its first frame, once more 0.1 s later, and whenever the
+// screen changes size.
 #pragma once
 
 #include "engine/engine.h"
@@ -12,6 +13,11 @@ class AnchorToPosition : public engine::Component {
   bool anchorTop = true;
 
   void Start() override { StartSequence("Align", Align()); }
+  // Again in full: the camera's view may be refitted after this runs.
+  void OnScreenResized() override {
+    StopSequence("Align");
+    StartSequence("Align", Align());
+  }
   engine::Sequence Align();
 
  private:

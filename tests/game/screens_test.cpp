@@ -274,6 +274,35 @@ TEST(ScreenFitting, AnchorSitsInItsCornerOneUnitAhead) {
   }
 }
 
+// A phone that starts sideways and is then turned upright (or a window
+// resized) ends up with the view and corner of one that started upright.
+TEST(ScreenFitting, ATurnedScreenGetsTheViewOfOneThatStartedThatWay) {
+  auto cornerOf = [](sim::Session& s) {
+    return s.engine().scene().Find("GemCountCorner")->transform().position();
+  };
+  sim::SessionConfig upright;
+  upright.screenWidth = 1170;
+  upright.screenHeight = 2532;
+  upright.tutorialDone = true;
+  sim::Session reference(upright);
+  reference.Run(0.5);
+
+  sim::SessionConfig sideways = upright;
+  std::swap(sideways.screenWidth, sideways.screenHeight);
+  sim::Session turned(sideways);
+  turned.Run(0.5);
+  EXPECT_FLOAT_EQ(turned.engine().mainCamera()->fieldOfView, 60);
+  turned.platform().SetScreenSize(upright.screenWidth, upright.screenHeight);
+  turned.Run(0.5);
+
+  EXPECT_FLOAT_EQ(turned.engine().mainCamera()->fieldOfView, reference.engine().mainCamera()->fieldOfView);
+  EXPECT_GT(turned.engine().mainCamera()->fieldOfView, 60);
+  const auto a = cornerOf(turned), b = cornerOf(reference);
+  EXPECT_NEAR(a.x, b.x, 1e-4);
+  EXPECT_NEAR(a.y, b.y, 1e-4);
+  EXPECT_NEAR(a.z, b.z, 1e-4);
+}
+
 TEST(Promotion, ShowGdprWritesExactlyTwoLinesAndNoSound) {
   sim::Session s;
   std::vector<std::string> lines, sounds;

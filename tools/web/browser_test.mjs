@@ -88,6 +88,9 @@ const errors = [];
 await check("phone: the page starts the game, canvas fills the screen at devicePixelRatio", async () => {
   await started(page, errors);
   assert.deepEqual(await canvasBox(page), { w: 780, h: 1688, cssW: 390, cssH: 844 });
+  // A screen narrower than 1:2 widens the view, so the menu's edges stay on it.
+  const fov = (await status(page)).fieldOfView;
+  assert.ok(Math.abs(fov - 60 * 0.5622 / (390 / 844)) < 0.1, `field of view ${fov}`);
 });
 
 await check("phone: a tap starts a round, and the picture shows it", async () => {
@@ -128,6 +131,8 @@ await check("phone: the backing store follows a resize", async () => {
   await page.setViewportSize({ width: 414, height: 736 });
   await page.waitForTimeout(300);
   assert.deepEqual(await canvasBox(page), { w: 828, h: 1472, cssW: 414, cssH: 736 });
+  // 9:16 needs no widening; the view follows the screen it now has.
+  await waitStatus(page, () => window.turnrollStatus.fieldOfView === 60, null, 5000);
 });
 
 await check("phone: held sideways it asks to rotate", async () => {
@@ -232,6 +237,9 @@ await check("offline: a second visit plays with the server gone", async () => {
   }
 });
 
+// The tutorial's end button on a 390×844 phone (CSS pixels).
+const endButtonAt = { x: 195, y: 678 };
+
 // Share of pixels in a CSS-pixel box that look like the tutorial's coral
 // end button ("YOU GOT IT!"); a plain round has none there.
 async function buttonShare(page, png, box) {
@@ -267,12 +275,12 @@ await check("progress: ending the tutorial is kept across a reload", async () =>
   await started(p, errs);
   assert.equal(await p.evaluate(() => window.turnrollProgress.kept), true, "IndexedDB not used");
   assert.equal(await p.evaluate(() => window.turnrollProgress.loadedGeneration), 0, "a fresh browser had progress");
-  const endButton = { x: 130, y: 735, w: 130, h: 30 };
+  const endButton = { x: 140, y: 668, w: 110, h: 20 };
   await p.touchscreen.tap(195, 560);
   await p.waitForTimeout(1500);
   const tutorial = await p.screenshot({ path: `${outDir}/web-tutorial.png` });
   assert.ok(await buttonShare(p, tutorial, endButton) > 0.5, "the first round shows no tutorial button");
-  await p.touchscreen.tap(195, 750);
+  await p.touchscreen.tap(endButtonAt.x, endButtonAt.y);
   await p.waitForTimeout(500);
   await settled(p);
   const saved = await p.evaluate(() => window.turnrollProgress.generation);
@@ -358,7 +366,7 @@ await check("phone 3x: tap through the tutorial, end it with its button, then a 
       await waitStatus(p, () => !window.turnrollStatus.held, null, 10000);
     } else if (stops >= 5) {
       await p.screenshot({ path: `${outDir}/web-tutorial-end.png` });
-      await p.touchscreen.tap(195, 750);
+      await p.touchscreen.tap(endButtonAt.x, endButtonAt.y);
       // Until the game has seen it, even if the round holds at a stop first:
       // one more tap would land on the menu and start a round.
       await waitStatus(p, () => window.turnrollStatus.screen !== "tutorial", null, 15000);
