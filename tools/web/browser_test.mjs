@@ -30,8 +30,17 @@ async function pictureStats(page, png) {
   }, png.toString("base64"));
 }
 
-async function started(page, errors) {
-  page.on("pageerror", (e) => errors.push(e.message));
+// A page that keeps its script errors and console lines for the check.
+async function watchedPage(context) {
+  const p = await context.newPage();
+  const errs = [];
+  const lines = [];
+  p.on("pageerror", (e) => errs.push(e.message));
+  p.on("console", (m) => lines.push(m.text()));
+  return { p, errs, lines };
+}
+
+async function started(page) {
   await page.goto(url);
   await page.waitForSelector("#status.gone", { state: "attached", timeout: 30000 });
   await page.waitForTimeout(800);
@@ -83,10 +92,9 @@ async function check(name, body) {
 
 const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2,
                                           hasTouch: true, isMobile: true });
-const page = await phone.newPage();
-const errors = [];
+const { p: page, errs: errors } = await watchedPage(phone);
 await check("phone: the page starts the game, canvas fills the screen at devicePixelRatio", async () => {
-  await started(page, errors);
+  await started(page);
   assert.deepEqual(await canvasBox(page), { w: 780, h: 1688, cssW: 390, cssH: 844 });
   // A screen narrower than 1:2 widens the view, so the menu's edges stay on it.
   const fov = (await status(page)).fieldOfView;
@@ -211,9 +219,7 @@ await check("offline: a second visit plays with the server gone", async () => {
       if (i === 50) throw new Error("the second server did not start");
       await new Promise((resolve) => setTimeout(resolve, 100));
     }
-    const p = await ctx.newPage();
-    const errs = [];
-    p.on("pageerror", (e) => errs.push(e.message));
+    const { p, errs } = await watchedPage(ctx);
     await p.goto(own);
     await p.waitForSelector("#status.gone", { state: "attached", timeout: 30000 });
     await p.evaluate(async () => {
@@ -268,11 +274,8 @@ const settled = (page) => page.waitForFunction(() => {
 const keeper = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 1,
                                           hasTouch: true, isMobile: true });
 await check("progress: ending the tutorial is kept across a reload", async () => {
-  const p = await keeper.newPage();
-  const errs = [];
-  const lines = [];
-  p.on("console", (m) => lines.push(m.text()));
-  await started(p, errs);
+  const { p, errs, lines } = await watchedPage(keeper);
+  await started(p);
   assert.equal(await p.evaluate(() => window.turnrollProgress.kept), true, "IndexedDB not used");
   assert.equal(await p.evaluate(() => window.turnrollProgress.loadedGeneration), 0, "a fresh browser had progress");
   const endButton = { x: 140, y: 668, w: 110, h: 20 };
@@ -300,11 +303,8 @@ await check("progress: ending the tutorial is kept across a reload", async () =>
 });
 
 await check("progress: a damaged stored slot is set aside, and the game still starts", async () => {
-  const p = await keeper.newPage();
-  const errs = [];
-  const lines = [];
-  p.on("console", (m) => lines.push(m.text()));
-  await started(p, errs);
+  const { p, errs, lines } = await watchedPage(keeper);
+  await started(p);
   // Flip one ciphertext bit in both slots and write them back to IndexedDB.
   await p.evaluate(() => new Promise((resolve, reject) => {
     for (const name of FS.readdir("/progress").filter((n) => /^progress\.[ab]$/.test(n))) {
@@ -329,11 +329,8 @@ await keeper.close();
 await check("progress: without IndexedDB the game runs from memory and says so once", async () => {
   const ctx = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
   await ctx.addInitScript(() => Object.defineProperty(window, "indexedDB", { value: undefined }));
-  const p = await ctx.newPage();
-  const errs = [];
-  const lines = [];
-  p.on("console", (m) => lines.push(m.text()));
-  await started(p, errs);
+  const { p, errs, lines } = await watchedPage(ctx);
+  await started(p);
   assert.equal(await p.evaluate(() => window.turnrollProgress.kept), false);
   await p.touchscreen.tap(195, 560);
   await p.waitForTimeout(1000);
@@ -348,9 +345,8 @@ const phone3 = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, ha
 
 await check("phone 3x: tap through the tutorial, end it with its button, then a round starts from the menu", async () => {
   const ctx = await browser.newContext(phone3);
-  const p = await ctx.newPage();
-  const errs = [];
-  await started(p, errs);
+  const { p, errs } = await watchedPage(ctx);
+  await started(p);
   assert.deepEqual(await canvasBox(p), { w: 1170, h: 2532, cssW: 390, cssH: 844 });
   assert.equal((await status(p)).screen, "menu");
   await p.touchscreen.tap(195, 560);
@@ -391,10 +387,8 @@ await check("phone 3x: tap through the tutorial, end it with its button, then a 
 
 await check("bot: ?bot=perfect plays the tutorial and a round, and the score rises", async () => {
   const ctx = await browser.newContext(phone3);
-  const p = await ctx.newPage();
-  const errs = [];
+  const { p, errs } = await watchedPage(ctx);
   await p.goto(url + "?bot=perfect");
-  p.on("pageerror", (e) => errs.push(e.message));
   await waitStatus(p, () => window.turnrollStatus && window.turnrollStatus.screen === "round"
                       && window.turnrollStatus.points >= 3, null, 120000);
   const a = (await status(p)).points;
@@ -410,9 +404,7 @@ await check("bot: ?bot=perfect plays the tutorial and a round, and the score ris
 
 await check("bot: ?bot=random loses, sees the score screen, and its replay button leads back to the menu", async () => {
   const ctx = await browser.newContext(phone3);
-  const p = await ctx.newPage();
-  const errs = [];
-  p.on("pageerror", (e) => errs.push(e.message));
+  const { p, errs } = await watchedPage(ctx);
   await p.goto(url + "?bot=random");
   const over = await waitStatus(p, () => window.turnrollStatus && window.turnrollStatus.screen === "score"
                                  && { ...window.turnrollStatus }, null, 150000);
@@ -427,9 +419,7 @@ await check("bot: ?bot=random loses, sees the score screen, and its replay butto
 
 await check("bot: an unknown bot name leaves the game to the player", async () => {
   const ctx = await browser.newContext(phone3);
-  const p = await ctx.newPage();
-  const lines = [];
-  p.on("console", (m) => lines.push(m.text()));
+  const { p, lines } = await watchedPage(ctx);
   await p.goto(url + "?bot=clever");
   await waitStatus(p, () => window.turnrollStatus && window.turnrollStatus.frames > 60, null, 30000);
   await p.waitForTimeout(2500);
@@ -463,11 +453,9 @@ await check("no WebGL 2: the page says so instead of showing a blank canvas, and
       return type === "webgl2" ? null : real.call(this, type, ...rest);
     };
   });
-  const p = await ctx.newPage();
+  const { p, errs } = await watchedPage(ctx);
   const requested = [];
   p.on("request", (r) => requested.push(new URL(r.url()).pathname));
-  const errs = [];
-  p.on("pageerror", (e) => errs.push(e.message));
   await p.goto(url);
   await p.waitForTimeout(1500);
   assert.equal(await p.textContent("#status-text"), "This game needs WebGL 2, which this browser does not offer.");
@@ -482,11 +470,7 @@ await check("no WebGL 2: the page says so instead of showing a blank canvas, and
 // fails at commit, as a full disk does.
 await check("progress: storage full after a save: the game plays on, says so once, and keeps the old save", async () => {
   const ctx = await browser.newContext({ ...phone3, deviceScaleFactor: 1 });
-  const p = await ctx.newPage();
-  const errs = [];
-  const lines = [];
-  p.on("pageerror", (e) => errs.push(e.message));
-  p.on("console", (m) => lines.push(m.text()));
+  const { p, errs, lines } = await watchedPage(ctx);
   await p.goto(url + "?bot=random");
   await settled(p);  // the tutorial's end, written back
   const kept = await p.evaluate(() => window.turnrollProgress.syncedGeneration);
@@ -519,9 +503,8 @@ await check("progress: storage full after a save: the game plays on, says so onc
 
 const desktop = await browser.newContext({ viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1 });
 await check("desktop: the portrait game is letterboxed, and a click starts a round", async () => {
-  const p = await desktop.newPage();
-  const errs = [];
-  await started(p, errs);
+  const { p, errs } = await watchedPage(desktop);
+  await started(p);
   const box = await canvasBox(p);
   assert.equal(box.cssH, 800);
   assert.equal(box.cssW, 450);
