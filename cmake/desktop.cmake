@@ -12,7 +12,6 @@ endif()
 # Input mapping and the platform: no window system, so tests link them.
 add_library(turnroll_desktop_core STATIC
   ${CMAKE_SOURCE_DIR}/backends/desktop/input_state.cpp
-  ${CMAKE_SOURCE_DIR}/backends/desktop/desktop_platform.cpp
   ${CMAKE_SOURCE_DIR}/apps/turnroll/frame_stats.cpp)
 target_link_libraries(turnroll_desktop_core PUBLIC turnroll_game)
 

@@ -2,7 +2,6 @@
 
 #include <emscripten/emscripten.h>
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace backends::web {
@@ -49,20 +48,8 @@ void WebPlatform::OpenUrl(std::string_view url) {
 }
 
 void WebPlatform::ShowToast(std::string_view text) {
-  toast_ = std::string(text);
-  toastUntil_ = now_ + kToastSeconds;
-  Log("toast: " + toast_);
+  ScreenPlatform::ShowToast(text);
+  Log("toast: " + std::string(text));
 }
-
-void WebPlatform::Log(std::string_view line) {
-  std::fprintf(stderr, "turnroll: %.*s\n", static_cast<int>(line.size()), line.data());
-}
-
-void WebPlatform::SetScreenSize(int width, int height) {
-  width_ = width > 0 ? width : 1;
-  height_ = height > 0 ? height : 1;
-}
-
-const std::string* WebPlatform::toast() const { return now_ < toastUntil_ ? &toast_ : nullptr; }
 
 }  // namespace backends::web

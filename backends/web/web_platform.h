@@ -7,28 +7,18 @@
 
 #include <string>
 
-#include "engine/platform/platform.h"
+#include "backends/desktop/screen_platform.h"
 
 namespace backends::web {
 
-class WebPlatform final : public engine::Platform {
+class WebPlatform final : public desktop::ScreenPlatform {
  public:
-  static constexpr double kToastSeconds = 2.0;
-
   WebPlatform();
-  int screenWidth() const override { return width_; }
-  int screenHeight() const override { return height_; }
+  // Also in the console, where a tester can see it.
   void ShowToast(std::string_view text) override;
-  void Quit() override { quitRequested_ = true; }
-  void Log(std::string_view line) override;
   engine::PlatformKind kind() const override { return kind_; }
   // A new tab; where pop-ups are blocked, this tab goes there instead.
   void OpenUrl(std::string_view url) override;
-
-  void SetScreenSize(int width, int height);
-  void SetNow(double seconds) { now_ = seconds; }
-  const std::string* toast() const;
-  bool quitRequested() const { return quitRequested_; }
 
   // From a user agent string; a phone that is neither is Other.
   static engine::PlatformKind KindFromUserAgent(std::string_view userAgent);
@@ -36,11 +26,6 @@ class WebPlatform final : public engine::Platform {
   static std::string BrowserLanguage();
 
  private:
-  int width_ = 1, height_ = 1;
-  double now_ = 0;
-  std::string toast_;
-  double toastUntil_ = -1;
-  bool quitRequested_ = false;
   engine::PlatformKind kind_ = engine::PlatformKind::Other;
 };
 
