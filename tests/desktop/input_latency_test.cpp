@@ -9,16 +9,23 @@
 
 namespace {
 
-TEST(InputLatency, HopBeginsInTheFrameThatSamplesThePress) {
-  sim::Session session(7);
-  session.Run(1.5);
+// A returning player's round, rolling, the ball on its block.
+class InputLatency : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    session.Run(1.5);
+    game.showTutorial = 0;  // a returning player: the first tap hops
+    game.StartRolling();
+    session.Run(0.3);
+  }
+  sim::Session session{7};
   game::GameController& game = session.controller();
-  game.showTutorial = 0;  // a returning player: the first tap hops
-  game.StartRolling();
-  session.Run(0.3);
+  backends::desktop::InputState input;
+};
+
+TEST_F(InputLatency, HopBeginsInTheFrameThatSamplesThePress) {
   ASSERT_FALSE(game.gameOver);
   ASSERT_TRUE(game.canJump);
-  backends::desktop::InputState input;
   // The frame before: no press, the ball rests.
   session.Frame(input.TakeFrame());
   const float restY = game.playerBall->transform().position().y;
@@ -33,14 +40,7 @@ TEST(InputLatency, HopBeginsInTheFrameThatSamplesThePress) {
   EXPECT_EQ(game.soundC->moveSound->playCount(), hopSounds + 1);
 }
 
-TEST(InputLatency, SpaceKeyHopsInItsFrameToo) {
-  sim::Session session(7);
-  session.Run(1.5);
-  game::GameController& game = session.controller();
-  game.showTutorial = 0;  // a returning player: the first tap hops
-  game.StartRolling();
-  session.Run(0.3);
-  backends::desktop::InputState input;
+TEST_F(InputLatency, SpaceKeyHopsInItsFrameToo) {
   const float restY = game.playerBall->transform().position().y;
   input.TapKeyPressed();
   input.TapKeyReleased();  // pressed and let go between two frames

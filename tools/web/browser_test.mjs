@@ -81,8 +81,8 @@ async function check(name, body) {
     failed = true;
     console.log(`FAIL ${name}: ${e.message}`);
   } finally {
-    // A check that failed half-way must not leave a game running: on two
-    // cores it would starve every check after it.
+    // Whatever the check opened is closed here, pass or fail: a game left
+    // running would starve every check after it on two cores.
     for (const c of browser.contexts()) {
       if (!contextsBefore.has(c)) await c.close().catch(() => {});
       else for (const pg of c.pages()) if (!pagesBefore.has(pg)) await pg.close().catch(() => {});
@@ -238,8 +238,7 @@ await check("offline: a second visit plays with the server gone", async () => {
     assert.ok((await pictureStats(p, shot)).colours > 20, "blank picture offline");
     assert.deepEqual(errs, []);
   } finally {
-    server.kill();
-    await ctx.close();
+    server.kill();  // the check's contexts are closed by check() itself
   }
 });
 
@@ -299,7 +298,6 @@ await check("progress: ending the tutorial is kept across a reload", async () =>
   assert.ok(await buttonShare(p, round, endButton) < 0.05, "the tutorial came back after the reload");
   assert.deepEqual(errs, []);
   assert.deepEqual(lines.filter((l) => /damaged|cannot|memory/.test(l)), []);
-  await p.close();
 });
 
 await check("progress: a damaged stored slot is set aside, and the game still starts", async () => {
@@ -322,7 +320,6 @@ await check("progress: a damaged stored slot is set aside, and the game still st
             `no damage line in ${JSON.stringify(lines)}`);
   assert.ok(await p.evaluate(() => FS.readdir("/progress").some((n) => n.startsWith("progress.a.damaged-"))));
   assert.deepEqual(errs, []);
-  await p.close();
 });
 await keeper.close();
 
@@ -336,7 +333,6 @@ await check("progress: without IndexedDB the game runs from memory and says so o
   await p.waitForTimeout(1000);
   assert.deepEqual(lines.filter((l) => /progress/.test(l)), ["progress: kept in memory only in this browser (no IndexedDB)"]);
   assert.deepEqual(errs, []);
-  await ctx.close();
 });
 
 // A phone at its real pixel density: a fresh browser, so the first round
@@ -382,7 +378,6 @@ await check("phone 3x: tap through the tutorial, end it with its button, then a 
   const shot = await p.screenshot({ path: `${outDir}/web-first-round.png` });
   assert.ok((await pictureStats(p, shot)).colours > 20, "blank round");
   assert.deepEqual(errs, []);
-  await ctx.close();
 });
 
 await check("bot: ?bot=perfect plays the tutorial and a round, and the score rises", async () => {
@@ -399,7 +394,6 @@ await check("bot: ?bot=perfect plays the tutorial and a round, and the score ris
   assert.ok(b.points > a, `points went from ${a} to ${b.points}`);
   await p.screenshot({ path: `${outDir}/web-bot-perfect.png` });
   assert.deepEqual(errs, []);
-  await ctx.close();
 });
 
 await check("bot: ?bot=random loses, sees the score screen, and its replay button leads back to the menu", async () => {
@@ -414,7 +408,6 @@ await check("bot: ?bot=random loses, sees the score screen, and its replay butto
   // And round after round: the next one starts by itself.
   await waitStatus(p, (r) => window.turnrollStatus.rounds > r, over.rounds, 40000);
   assert.deepEqual(errs, []);
-  await ctx.close();
 });
 
 await check("bot: an unknown bot name leaves the game to the player", async () => {
@@ -425,7 +418,6 @@ await check("bot: an unknown bot name leaves the game to the player", async () =
   await p.waitForTimeout(2500);
   assert.equal((await status(p)).screen, "menu", "something started a round");
   assert.ok(lines.some((l) => /unknown bot 'clever'/.test(l)), JSON.stringify(lines));
-  await ctx.close();
 });
 
 await check("platform: the engine is told the phone's kind from the user agent", async () => {
@@ -463,7 +455,6 @@ await check("no WebGL 2: the page says so instead of showing a blank canvas, and
   assert.ok(!requested.includes("/turnroll.wasm"), `requested ${requested}`);
   await p.screenshot({ path: `${outDir}/web-no-webgl2.png` });
   assert.deepEqual(errs, []);
-  await ctx.close();
 });
 
 // Storage that fills up after the first save: every write-back from then on
@@ -498,7 +489,6 @@ await check("progress: storage full after a save: the game plays on, says so onc
   assert.equal(await p.evaluate(() => window.turnrollProgress.loadedGeneration), kept);
   assert.deepEqual(lines.filter((l) => /damaged|memory only/.test(l)), []);
   assert.deepEqual(errs, []);
-  await ctx.close();
 });
 
 const desktop = await browser.newContext({ viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1 });
