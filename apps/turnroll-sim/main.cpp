@@ -2,8 +2,8 @@
 #include <iostream>
 
 #include "apps/turnroll-sim/options.h"
-#include "apps/turnroll-sim/script.h"
 #include "apps/turnroll-sim/simulation.h"
+#include "host/script.h"
 
 int main(int argc, char** argv) {
   const sim::ParseResult parsed = sim::ParseOptions(argc, argv);
@@ -12,9 +12,9 @@ int main(int argc, char** argv) {
     return parsed.exitCode;
   }
   const sim::Options& options = *parsed.options;
-  std::optional<sim::Script> script;
+  std::optional<host::Script> script;
   if (!options.scriptPath.empty()) {
-    sim::ScriptResult loaded = sim::LoadScript(options.scriptPath);
+    host::ScriptResult loaded = host::LoadScript(options.scriptPath);
     if (!loaded.script) {
       std::cerr << "turnroll-sim: " << loaded.error << '\n';
       return 2;

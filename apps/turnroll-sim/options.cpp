@@ -11,9 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "apps/turnroll-sim/quote.h"
+#include "host/quote.h"
 
 namespace sim {
+
+using host::Quote;
 
 namespace {
 
@@ -180,18 +182,6 @@ bool LooksLikeOption(std::string_view text) {
 }
 
 }  // namespace
-
-const char* BotName(BotKind kind) {
-  switch (kind) {
-    case BotKind::Perfect:
-      return "perfect";
-    case BotKind::Random:
-      return "random";
-    case BotKind::None:
-      return "none";
-  }
-  return "unknown";
-}
 
 ParseResult ParseOptions(int argc, const char* const* argv) {
   // argv[0] is skipped by hand: argc may be 0 and the name must not vary.

@@ -5,14 +5,12 @@
 #include <string>
 
 #include "engine/platform/platform.h"
+#include "host/bot.h"
 #include "sdk/house_advertisement.h"
 
 namespace sim {
 
-enum class BotKind { Perfect, Random, None };
-
-// The word used for a bot on the command line ("perfect", "random", "none").
-const char* BotName(BotKind kind);
+using host::BotKind;
 
 struct Options {
   uint64_t seed = 1;

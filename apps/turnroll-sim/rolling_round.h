@@ -2,9 +2,9 @@
 // is followed at once by a new round. Benchmarks measure its frames.
 #pragma once
 
-#include "apps/turnroll-sim/bot.h"
 #include "apps/turnroll-sim/session.h"
 #include "game/play/game_controller.h"
+#include "host/bot.h"
 
 namespace sim {
 
@@ -36,7 +36,7 @@ class RollingRound {
     return config;
   }
   Session session_;
-  PerfectBot bot_;
+  host::PerfectBot bot_;
 };
 
 }  // namespace sim

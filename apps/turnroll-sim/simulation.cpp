@@ -7,13 +7,17 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "apps/turnroll-sim/autoplay.h"
 #include "apps/turnroll-sim/dump.h"
-#include "apps/turnroll-sim/progress_folder.h"
 #include "apps/turnroll-sim/session.h"
 #include "game/play/game_controller.h"
+#include "host/autoplay.h"
+#include "host/progress_folder.h"
 
 namespace sim {
+
+using host::Autoplay;
+using host::OpenProgressFolder;
+using host::RoundSummary;
 
 namespace {
 
@@ -49,7 +53,7 @@ constexpr int kTutorialStops = 5;
 
 }  // namespace
 
-RunResult RunSimulation(const Options& options, const Script* script, std::ostream& summaries,
+RunResult RunSimulation(const Options& options, const host::Script* script, std::ostream& summaries,
                         std::ostream* trace) {
   // Progress lives in --store DIR, or in a fresh folder that goes at the end.
   std::filesystem::path storeDir = options.storeDir;

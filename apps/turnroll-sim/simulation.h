@@ -7,7 +7,7 @@
 #include <string>
 
 #include "apps/turnroll-sim/options.h"
-#include "apps/turnroll-sim/script.h"
+#include "host/script.h"
 
 namespace sim {
 
@@ -17,7 +17,7 @@ struct RunResult {
 };
 
 // `summaries` gets the per-round lines; `trace` (may be null) the events.
-RunResult RunSimulation(const Options& options, const Script* script, std::ostream& summaries,
+RunResult RunSimulation(const Options& options, const host::Script* script, std::ostream& summaries,
                         std::ostream* trace);
 
 }  // namespace sim

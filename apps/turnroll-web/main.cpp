@@ -18,8 +18,8 @@
 #include "backends/gl/renderer.h"
 #include "backends/web/web_canvas.h"
 #include "backends/web/web_platform.h"
-#include "apps/turnroll-sim/autoplay.h"
-#include "apps/turnroll-sim/progress_folder.h"
+#include "host/autoplay.h"
+#include "host/progress_folder.h"
 #include "engine/engine.h"
 #include "game/play/game_controller.h"
 #include "game/scene/game_scene.h"
@@ -65,9 +65,9 @@ EM_JS(void, turnroll_trace_line, (const char* line), { console.log("trace: " + U
 
 enum Screen { kMenu, kTutorial, kRound, kScore };
 
-std::optional<sim::BotKind> BotFromName(std::string_view name) {
-  if (name == "perfect") return sim::BotKind::Perfect;
-  if (name == "random") return sim::BotKind::Random;
+std::optional<host::BotKind> BotFromName(std::string_view name) {
+  if (name == "perfect") return host::BotKind::Perfect;
+  if (name == "random") return host::BotKind::Random;
   return std::nullopt;
 }
 
@@ -81,12 +81,12 @@ struct App {
   backends::web::WebCanvas canvas;
   std::unique_ptr<backends::gl::Renderer> renderer;
   std::unique_ptr<backends::desktop::OpenALAudio> audio;
-  std::unique_ptr<sim::ProgressFolder> progress;
+  std::unique_ptr<host::ProgressFolder> progress;
   game::SceneAssets sceneAssets;  // before the engine: the pool refers to them
   std::unique_ptr<engine::Engine> engine;
   std::unique_ptr<sdk::HouseSdk> houseSdk;
   game::GameController* game = nullptr;
-  std::optional<sim::Autoplay> autoplay;
+  std::optional<host::Autoplay> autoplay;
   bool releaseBotTap = false;
   bool scoreScreenUp = false;  // from the game's screen trace events
   double launch = 0, last = 0;
@@ -217,7 +217,7 @@ int main(int argc, char** argv) {
   // Without IndexedDB progress.js has said so once; the engine's in-memory
   // store stands in.
   if (turnroll_progress_kept()) {
-    app->progress = sim::OpenProgressFolder("/progress", [app](std::string_view l) { app->Log(l); }, &error);
+    app->progress = host::OpenProgressFolder("/progress", [app](std::string_view l) { app->Log(l); }, &error);
     if (app->progress) {
       engine::FilePreferenceStore* store = app->progress->store.get();
       turnroll_progress_opened(static_cast<double>(store->generation()));
@@ -255,7 +255,7 @@ int main(int argc, char** argv) {
                              app->Log("WebGL context lost; waiting for it to come back");
                            }
                          }});
-  sim::Autoplay::Config play;
+  host::Autoplay::Config play;
   bool printTrace = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -270,11 +270,11 @@ int main(int argc, char** argv) {
       printTrace = true;
     }
   }
-  if (play.bot != sim::BotKind::None) {
+  if (play.bot != host::BotKind::None) {
     play.seed = seed;
     play.rounds = 1 << 30;  // round after round while the tab is open
     app->autoplay.emplace(engine, *app->game, play, nullptr);
-    app->Log(play.bot == sim::BotKind::Perfect ? "bot: the perfect bot plays" : "bot: the random bot plays");
+    app->Log(play.bot == host::BotKind::Perfect ? "bot: the perfect bot plays" : "bot: the random bot plays");
   }
   engine.trace().SetSink([app, printTrace](std::string_view line) { app->OnTrace(line, printTrace); });
   app->launch = backends::web::WebCanvas::Now();

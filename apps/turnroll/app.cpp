@@ -14,9 +14,9 @@
 #define STB_IMAGE_WRITE_STATIC
 #include <stb/stb_image_write.h>
 
-#include "apps/turnroll-sim/autoplay.h"
-#include "apps/turnroll-sim/progress_folder.h"
-#include "apps/turnroll-sim/script.h"
+#include "host/autoplay.h"
+#include "host/progress_folder.h"
+#include "host/script.h"
 #include "apps/turnroll/frame_stats.h"
 #include "backends/desktop/desktop_platform.h"
 #include "backends/desktop/openal_audio.h"
@@ -92,9 +92,9 @@ uint64_t ClockSeed() {
 }  // namespace
 
 int RunGame(const Options& options) {
-  std::optional<sim::Script> script;
+  std::optional<host::Script> script;
   if (!options.scriptPath.empty()) {
-    sim::ScriptResult loaded = sim::LoadScript(options.scriptPath);
+    host::ScriptResult loaded = host::LoadScript(options.scriptPath);
     if (!loaded.script) {
       std::fprintf(stderr, "turnroll: %s\n", loaded.error.c_str());
       return 2;
@@ -126,10 +126,10 @@ int RunGame(const Options& options) {
 
   // Progress: --store DIR or the user's data folder; without either the game
   // still runs, with progress kept in memory.
-  const fs::path storeDir = options.storeDir.empty() ? sim::DefaultProgressFolder() : fs::path(options.storeDir);
-  std::unique_ptr<sim::ProgressFolder> progress;
+  const fs::path storeDir = options.storeDir.empty() ? host::DefaultProgressFolder() : fs::path(options.storeDir);
+  std::unique_ptr<host::ProgressFolder> progress;
   if (!storeDir.empty()) {
-    progress = sim::OpenProgressFolder(storeDir, [&](std::string_view line) { platform.Log(line); }, &error);
+    progress = host::OpenProgressFolder(storeDir, [&](std::string_view line) { platform.Log(line); }, &error);
     if (!progress) platform.Log(error);
   } else {
     platform.Log("no folder for the saved progress (set HOME or use --store); progress is not kept");
@@ -165,11 +165,11 @@ int RunGame(const Options& options) {
                     }});
 
   FrameStats stats;
-  sim::Autoplay::Config play;
-  play.bot = options.perfectBot ? sim::BotKind::Perfect : sim::BotKind::None;
+  host::Autoplay::Config play;
+  play.bot = options.perfectBot ? host::BotKind::Perfect : host::BotKind::None;
   play.rounds = 1 << 30;  // round after round until the window closes
   // Without a bot or a script the player plays; autoplay only follows.
-  std::optional<sim::Autoplay> autoplay;
+  std::optional<host::Autoplay> autoplay;
   if (options.perfectBot || script) autoplay.emplace(engine, game, play, script ? &*script : nullptr);
   bool releaseScriptedTap = false;
 

@@ -169,7 +169,7 @@ double TapWindowMs(float timeScale) {
   };
   // The perfect bot's moment scores; find it first.
   sim::Session probe(RoundTest::ReturningPlayer(3, kFps));
-  sim::PerfectBot bot;
+  host::PerfectBot bot;
   probe.Run(1.5);
   probe.controller().StartRolling();
   probe.engine().SetTimeScale(timeScale);

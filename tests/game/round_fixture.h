@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "apps/turnroll-sim/bot.h"
 #include "apps/turnroll-sim/session.h"
 #include "game/play/game_controller.h"
 #include "game/settings/sound_controller.h"
+#include "host/bot.h"
 
 namespace game::testing {
 
@@ -61,7 +61,7 @@ class RoundTest : public ::testing::Test {
   float timeScale() { return engine().time().timeScale; }
 
   sim::Session session;
-  sim::PerfectBot bot;
+  host::PerfectBot bot;
   std::vector<nlohmann::json> events;
 };
 

@@ -23,7 +23,7 @@ TEST(StoredValues, ExtremeValuesNeitherCrashNorOverflow) {
     config.store = &store;
     config.tutorialDone = v != 1;
     sim::Session s(config);
-    sim::PerfectBot bot;
+    host::PerfectBot bot;
     s.Run(1.5);
     ASSERT_TRUE(s.Press("StartGameCollider")) << v;
     for (int i = 0; i < 60 * 20; ++i) {

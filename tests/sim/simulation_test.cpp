@@ -11,6 +11,10 @@
 namespace sim {
 namespace {
 
+using host::ParseScript;
+using host::Script;
+using host::ScriptResult;
+
 struct SimRun {
   std::vector<nlohmann::json> rounds;
   std::vector<nlohmann::json> events;
@@ -126,6 +130,10 @@ TEST(Simulation, PressOfAnUnknownControlIsAnError) {
 
 namespace sim {
 namespace {
+
+using host::ParseScript;
+using host::Script;
+using host::ScriptResult;
 
 TEST(Simulation, TwoRunsShareProgressThroughTheStoreFolder) {
   const auto dir = std::filesystem::temp_directory_path() / "turnroll-sim-share-test";

@@ -11,7 +11,12 @@ namespace game {
 class GameController;
 }
 
-namespace sim {
+namespace host {
+
+enum class BotKind { Perfect, Random, None };
+
+// The word used for a bot on the command line ("perfect", "random", "none").
+const char* BotName(BotKind kind);
 
 class Bot {
  public:
@@ -47,4 +52,4 @@ class RandomBot final : public Bot {
   double nextTapAt_ = -1;
 };
 
-}  // namespace sim
+}  // namespace host

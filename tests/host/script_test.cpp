@@ -1,4 +1,4 @@
-#include "apps/turnroll-sim/script.h"
+#include "host/script.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace sim {
+namespace host {
 namespace {
 
 struct Expected {
@@ -220,4 +220,4 @@ TEST_F(LoadScriptTest, RejectsAnOversizedFile) {
 }
 
 }  // namespace
-}  // namespace sim
+}  // namespace host

@@ -1,8 +1,8 @@
-#include "apps/turnroll-sim/autoplay.h"
+#include "host/autoplay.h"
 
 #include "game/play/game_controller.h"
 
-namespace sim {
+namespace host {
 
 namespace {
 // How a player paces the screens between rounds, in real seconds.
@@ -148,4 +148,4 @@ void Autoplay::Report(const char* end) {
   onRound_(summary);
 }
 
-}  // namespace sim
+}  // namespace host

@@ -1,4 +1,4 @@
-#include "apps/turnroll-sim/bot.h"
+#include "host/bot.h"
 
 #include <cmath>
 
@@ -6,7 +6,7 @@
 #include "game/scene/track_geometry.h"
 #include "game/track/floor.h"
 
-namespace sim {
+namespace host {
 
 namespace {
 
@@ -33,6 +33,18 @@ float BallDepth(const game::GameController& controller) {
 }
 
 }  // namespace
+
+const char* BotName(BotKind kind) {
+  switch (kind) {
+    case BotKind::Perfect:
+      return "perfect";
+    case BotKind::Random:
+      return "random";
+    case BotKind::None:
+      return "none";
+  }
+  return "unknown";
+}
 
 TrackReading ReadTrack(const game::GameController& controller) {
   TrackReading reading;
@@ -78,4 +90,4 @@ bool RandomBot::WantsTap(engine::Engine& engine, const game::GameController& con
   return true;
 }
 
-}  // namespace sim
+}  // namespace host

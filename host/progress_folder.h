@@ -11,7 +11,7 @@
 
 #include "engine/storage/file_preference_store.h"
 
-namespace sim {
+namespace host {
 
 // $XDG_DATA_HOME/turnroll, else ~/.local/share/turnroll; empty when neither
 // is known.
@@ -30,4 +30,4 @@ std::unique_ptr<ProgressFolder> OpenProgressFolder(const std::filesystem::path& 
                                                    std::function<void(std::string_view)> log,
                                                    std::string* error);
 
-}  // namespace sim
+}  // namespace host

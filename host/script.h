@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sim {
+namespace host {
 
 // Scripted input: one "SECONDS ACTION [ARG]" per line, SECONDS being real
 // seconds since launch. '#' starts a comment; blank lines are ignored.
@@ -37,4 +37,4 @@ ScriptResult LoadScript(const std::string& path);
 // The script word for an action, e.g. "focus-lost".
 const char* ActionName(ActionKind kind);
 
-}  // namespace sim
+}  // namespace host

@@ -9,16 +9,15 @@
 #include <optional>
 #include <string>
 
-#include "apps/turnroll-sim/bot.h"
-#include "apps/turnroll-sim/options.h"
-#include "apps/turnroll-sim/script.h"
 #include "engine/engine.h"
+#include "host/bot.h"
+#include "host/script.h"
 
 namespace game {
 class GameController;
 }
 
-namespace sim {
+namespace host {
 
 struct RoundSummary {
   int round = 0;
@@ -72,4 +71,4 @@ class Autoplay {
   bool finished_ = false;
 };
 
-}  // namespace sim
+}  // namespace host

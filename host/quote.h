@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace sim {
+namespace host {
 
 inline std::string Quote(std::string_view text) {
   constexpr size_t kMax = 40;
@@ -19,4 +19,4 @@ inline std::string Quote(std::string_view text) {
   return out;
 }
 
-}  // namespace sim
+}  // namespace host

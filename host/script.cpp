@@ -1,4 +1,4 @@
-#include "apps/turnroll-sim/script.h"
+#include "host/script.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,9 +10,9 @@
 #include <fstream>
 #include <system_error>
 
-#include "apps/turnroll-sim/quote.h"
+#include "host/quote.h"
 
-namespace sim {
+namespace host {
 
 namespace {
 
@@ -187,4 +187,4 @@ ScriptResult LoadScript(const std::string& path) {
   return result;
 }
 
-}  // namespace sim
+}  // namespace host

@@ -1,10 +1,10 @@
-#include "apps/turnroll-sim/progress_folder.h"
+#include "host/progress_folder.h"
 
 #include <cstdlib>
 
 #include "game/scene/build_settings.h"
 
-namespace sim {
+namespace host {
 
 std::filesystem::path DefaultProgressFolder() {
   if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) {
@@ -30,4 +30,4 @@ std::unique_ptr<ProgressFolder> OpenProgressFolder(const std::filesystem::path& 
   return folder;
 }
 
-}  // namespace sim
+}  // namespace host
