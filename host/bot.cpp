@@ -65,10 +65,7 @@ TrackReading ReadTrack(const game::GameController& controller) {
 }
 
 float PerfectBot::TapDistance(const game::GameController& controller) {
-  // The window for the next near edge, measured from the ball, runs from
-  // (gap - r) to (r + 0.25 s of travel); aim at its middle.
-  const float travel = std::fabs(controller.floorSpeed.z) * 0.25f;
-  return (game::geometry::kBlockGap + travel) / 2;
+  return game::geometry::TapDistance(std::fabs(controller.floorSpeed.z));
 }
 
 bool PerfectBot::WantsTap(engine::Engine&, const game::GameController& controller) {

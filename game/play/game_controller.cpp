@@ -22,7 +22,6 @@ constexpr float kMenuTimeScale = 0.9f;
 constexpr float kFallDepth = 17.0f;
 constexpr Vector3 kCameraPlayRotation = geometry::kCameraRotation;
 constexpr Vector3 kCameraFallRotation{26, 0, 0};
-constexpr Vector3 kBallRestPosition{0, -2.1f, -2.21f};
 constexpr float kBackWindowSeconds = 2.0f;
 constexpr const char* kQuitToast = "Press again to quit";
 }  // namespace
@@ -228,7 +227,7 @@ void GameController::SetupPlayer() {
   // new blocks' rise and the camera's return run in full.
   engine().tweens().CancelAll();
   MoveGemCountIn();
-  if (playerBall) playerBall->transform().SetLocalPosition(kBallRestPosition);
+  if (playerBall) playerBall->transform().SetLocalPosition(geometry::kBallRestPosition);
   if (rotateS) rotateS->canRotate = false;
   if (playerShadow) playerShadow->SetActive(true);
   canJump = true;

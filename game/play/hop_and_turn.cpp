@@ -1,18 +1,19 @@
 // The game's one control: a tap hops the ball and turns the whole track by
-// 45 degrees so the next block comes under it. The hop (two 0.125 s halves)
+// 45 degrees so the next block comes under it. The hop (two equal halves)
 // lasts exactly as long as the turn; the landing check then scores or ends
 // the round.
 #include "game/common/scene_contract.h"
 #include "game/play/game_controller.h"
 #include "game/play/player.h"
+#include "game/scene/track_geometry.h"
 
 namespace game {
 
 namespace {
-constexpr float kHopHeight = 0.6f;
-constexpr float kHopHalfSeconds = 0.125f;
-constexpr float kTurnSeconds = 0.25f;
-constexpr float kTurnDegrees = 45.0f;
+using geometry::kHopHeight;
+using geometry::kTurnDegrees;
+using geometry::kTurnSeconds;
+constexpr float kHopHalfSeconds = geometry::kHopSeconds / 2;
 constexpr float kSpeedStep = 0.002f;
 constexpr float kTopTimeScale = 1.15f;
 constexpr int kSpeedUpFromPoints = 10;

@@ -245,7 +245,7 @@ void BuildScoreScreen(Scene& scene, engine::Localization& words, GameController&
 // Markers on each block where the tutorial stops the round: met by the
 // ball's trigger when the next block is at the middle of the tap window.
 void AddTutorialMarker(Scene& scene, GameObject& block, float nextFloorBegins) {
-  const float tapDistance = (geometry::kBlockGap + geometry::kTrackSpeed * 0.25f) / 2;
+  const float tapDistance = geometry::TapDistance(geometry::kTrackSpeed);
   const float markerFront = nextFloorBegins - tapDistance + geometry::kBallTriggerRadius;
   GameObject& marker =
       Node(scene, block, "TutorialMarker",

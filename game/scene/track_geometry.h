@@ -2,11 +2,13 @@
 // depth axis (z): a 45-degree turn brings the neighbouring face under the
 // ball. Lengths are world units; speeds are per game second.
 //
-// The tap window follows from these: a tap scores when, 0.25 game s later,
-// the ball's trigger is inside the next block's floor collider and it left
-// the present one before entering it. In game time the window is
-//   0.25 s - (kBlockGap - 2 * kBallTriggerRadius) / kTrackSpeed
+// The tap window follows from these: a tap scores when, one hop later, the
+// ball's trigger is inside the next block's floor collider and it left the
+// present one before entering it. In game time the window is
+//   kHopSeconds - (kBlockGap - 2 * kBallTriggerRadius) / kTrackSpeed
 // (0.2425 s: about 269 ms of real time at time scale 0.9, 211 ms at 1.15).
+// The round, the perfect bot, the tutorial's stops and the tests all read
+// these, so changing one moves them all.
 #pragma once
 
 #include "engine/core/math.h"
@@ -24,6 +26,14 @@ inline constexpr float kNormalBlockLength = 7.0f;
 inline constexpr float kStartFloorBegin = -6.0f;  // local to its root
 inline constexpr float kStartFloorEnd = 10.0f;
 inline constexpr float kTrackSpeed = 8.0f;
+inline constexpr engine::Vector3 kStartBlockPosition{0, 0, -3.2f};
+
+// A hop goes up and down in two equal halves and lasts exactly as long as
+// the track's turn, so the ball lands as the next block arrives under it.
+inline constexpr float kHopSeconds = 0.25f;
+inline constexpr float kTurnSeconds = kHopSeconds;
+inline constexpr float kTurnDegrees = 45.0f;
+inline constexpr float kHopHeight = 0.6f;
 inline constexpr engine::Vector3 kFloorSpeed{0, 0, -kTrackSpeed};
 
 // The floor collider is a narrow strip along the face's centre line, so that
@@ -37,9 +47,15 @@ inline constexpr float kBallRadius = 0.4f;
 inline constexpr engine::Vector3 kBallRestPosition{0, -2.1f, -2.21f};
 inline constexpr float kBallTriggerRadius = 0.12f;
 
+// How far ahead of the ball the next floor's near edge is at the middle of
+// the tap window, for a track moving at `trackSpeed` (units per game
+// second). The window for that edge runs from (gap - r) to (r + one hop of
+// travel), measured from the ball; both r cancel in the middle.
+constexpr float TapDistance(float trackSpeed) { return (kBlockGap + trackSpeed * kHopSeconds) / 2; }
+
 // The builder sits in the gap after the start block, so no block of a new
 // track touches it; every later block crosses it once, well ahead of the ball.
-inline constexpr float kBuilderDepth = -3.2f + kStartFloorEnd + kBlockGap / 2;
+inline constexpr float kBuilderDepth = kStartBlockPosition.z + kStartFloorEnd + kBlockGap / 2;
 inline constexpr float kBuilderThickness = 0.1f;
 inline constexpr float kRemoverDepth = -20.5f;  // behind the camera
 

@@ -3,12 +3,13 @@
 
 #include "game/common/scene_contract.h"
 #include "game/play/game_controller.h"
+#include "game/scene/track_geometry.h"
 #include "game/track/floor.h"
 
 namespace game {
 
 namespace {
-constexpr Vector3 kStartBlockPosition{0, 0, -3.2f};
+using geometry::kStartBlockPosition;
 constexpr int kFirstBlocks = 12;
 constexpr float kFirstBlocksInterval = 0.1f;
 constexpr int kBlocksPerDifficultyStep = 25;

@@ -67,7 +67,7 @@ TEST_F(HopTest, EarlyTapEndsWithLinearFall) {
   EXPECT_EQ(game().shownPoints(), 0);
   // Half-way through the 1 s fall (time scale 1 now) a linear fall has
   // covered half its depth.
-  session.Run(0.5 - 0.35 + 0.25);
+  session.Run(0.5 - 0.35 + geometry::kHopSeconds);
   const float fallen = start - game().playerBall->transform().localPosition().y;
   EXPECT_NEAR(fallen, 17.0f * 0.5f, 0.6f);
 }
@@ -195,8 +195,8 @@ TEST(TapWindow, IsFairAtMenuSpeedAndAtTopSpeed) {
   ::testing::Test::RecordProperty("window_ms_at_0_9", std::to_string(atMenuSpeed));
   ::testing::Test::RecordProperty("window_ms_at_1_15", std::to_string(atTopSpeed));
   std::printf("tap window: %.0f ms at time scale 0.9, %.0f ms at 1.15\n", atMenuSpeed, atTopSpeed);
-  // In game time the window is 0.25 s less the gap's share.
-  const double gameWindow = 250.0 - 1000.0 *
+  // In game time the window is one hop less the gap's share.
+  const double gameWindow = 1000.0 * geometry::kHopSeconds - 1000.0 *
                                         (geometry::kBlockGap - 2 * geometry::kBallTriggerRadius) /
                                         geometry::kTrackSpeed;
   EXPECT_NEAR(atMenuSpeed, gameWindow / 0.9, 8);
