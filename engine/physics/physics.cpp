@@ -12,7 +12,7 @@ void Collider::Awake() { engine().physics().Register(*this); }
 OrientedBox WorldBox(const BoxCollider& box) {
   // One walk up the hierarchy: the world matrix's columns are the box's axes
   // scaled by the object's world scale.
-  const Matrix4 m = box.transform().localToWorld();
+  const Matrix4& m = box.transform().localToWorld();
   OrientedBox out;
   out.center = m.TransformPoint(box.center);
   const float size[3] = {box.size.x, box.size.y, box.size.z};
@@ -112,17 +112,46 @@ void Physics::Register(Collider& collider) {
   if (collider.id_ != 0) return;
   collider.id_ = nextId_++;
   colliders_.push_back(&collider);  // ids grow, so the list stays sorted
+  candidatesStale_ = true;
 }
 
 void Physics::Unregister(Collider& collider) {
   colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &collider), colliders_.end());
   auto involves = [&](const Pair& p) { return p.a == &collider || p.b == &collider; };
   previous_.erase(std::remove_if(previous_.begin(), previous_.end(), involves), previous_.end());
+  candidatesStale_ = true;
 }
 
-bool Physics::Test(const Active& a, const Active& b) {
-  const Collider& ca = *a.collider;
-  const Collider& cb = *b.collider;
+Physics::Filter Physics::FilterOf(const Collider& c) {
+  return {LayerBit(c.gameObject().layer()), c.mask};
+}
+
+bool Physics::FiltersChanged() const {
+  for (size_t i = 0; i < colliders_.size(); ++i) {
+    if (!(FilterOf(*colliders_[i]) == filters_[i])) return true;
+  }
+  return false;
+}
+
+void Physics::RebuildCandidates() {
+  const size_t n = colliders_.size();
+  filters_.resize(n);
+  shapes_.assign(n, Shape{});
+  for (size_t i = 0; i < n; ++i) filters_[i] = FilterOf(*colliders_[i]);
+  candidates_.clear();
+  for (size_t i = 0; i < n; ++i) {
+    for (size_t j = i + 1; j < n; ++j) {
+      const Filter& a = filters_[i];
+      const Filter& b = filters_[j];
+      if (!(a.mask & b.layerBit) && !(b.mask & a.layerBit)) continue;
+      candidates_.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(j)});
+      shapes_[i].involved = shapes_[j].involved = true;
+    }
+  }
+  candidatesStale_ = false;
+}
+
+bool Physics::Test(const Collider& ca, const Shape& a, const Collider& cb, const Shape& b) {
   if (ca.shape() == ShapeKind::Box && cb.shape() == ShapeKind::Box) return Overlaps(a.box, b.box);
   if (ca.shape() == ShapeKind::Sphere && cb.shape() == ShapeKind::Sphere) {
     return Overlaps(a.sphere, b.sphere);
@@ -131,29 +160,29 @@ bool Physics::Test(const Active& a, const Active& b) {
 }
 
 void Physics::Step() {
-  active_.clear();
-  for (Collider* c : colliders_) {
-    if (!c->enabled() || !c->gameObject().activeInHierarchy()) continue;
-    Active a{c, LayerBit(c->gameObject().layer()), {}, {}};
-    if (c->shape() == ShapeKind::Box) {
-      a.box = WorldBox(static_cast<const BoxCollider&>(*c));
+  if (candidatesStale_ || FiltersChanged()) RebuildCandidates();
+  for (size_t i = 0; i < colliders_.size(); ++i) {
+    Shape& shape = shapes_[i];
+    const Collider& c = *colliders_[i];
+    shape.live = shape.involved && c.enabled() && c.gameObject().activeInHierarchy();
+    if (!shape.live) continue;
+    if (c.shape() == ShapeKind::Box) {
+      shape.box = WorldBox(static_cast<const BoxCollider&>(c));
     } else {
-      a.sphere = WorldSphereOf(static_cast<const SphereCollider&>(*c));
+      shape.sphere = WorldSphereOf(static_cast<const SphereCollider&>(c));
     }
-    active_.push_back(a);
   }
   current_.clear();
-  for (size_t i = 0; i < active_.size(); ++i) {
-    for (size_t j = i + 1; j < active_.size(); ++j) {
-      const Active& a = active_[i];
-      const Active& b = active_[j];
-      if (!(a.collider->mask & b.layerBit) && !(b.collider->mask & a.layerBit)) continue;
-      if (!Test(a, b)) continue;
-      current_.push_back({a.collider, b.collider, a.collider->id_, b.collider->id_,
-                          a.collider->epoch_, b.collider->epoch_});
-    }
+  for (const Candidate& pair : candidates_) {
+    const Shape& sa = shapes_[pair.a];
+    const Shape& sb = shapes_[pair.b];
+    if (!sa.live || !sb.live) continue;
+    Collider* a = colliders_[pair.a];
+    Collider* b = colliders_[pair.b];
+    if (!Test(*a, sa, *b, sb)) continue;
+    current_.push_back({a, b, a->id_, b->id_, a->epoch_, b->epoch_});
   }
-  // Both sets are sorted by (idA, idB), since active_ follows the id order.
+  // Both sets are sorted by (idA, idB), since the candidates follow the id order.
   events_.clear();
   size_t i = 0, j = 0;
   while (i < previous_.size() || j < current_.size()) {

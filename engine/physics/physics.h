@@ -8,6 +8,11 @@
 // of the set without an exit, and a destroyed one is forgotten at once.
 // The engine sub-steps so that nothing moves further per step than the
 // thinnest gap the scene relies on.
+//
+// Most pairs can never meet: their layers and masks rule them out. The
+// pairs that can are kept in a list, rebuilt only when a collider comes or
+// goes or one's layer or mask changes, and a step computes world shapes only
+// for colliders in that list.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +47,9 @@ class Physics {
  public:
   Physics() {
     colliders_.reserve(256);
-    active_.reserve(256);
+    filters_.reserve(256);
+    shapes_.reserve(256);
+    candidates_.reserve(256);
     previous_.reserve(256);
     current_.reserve(256);
     events_.reserve(64);
@@ -56,6 +63,8 @@ class Physics {
   void Step();
   bool AreTouching(const Collider& a, const Collider& b) const;
   size_t pairCount() const { return previous_.size(); }
+  // Pairs whose layers and masks let them meet, as of the last step.
+  size_t candidatePairCount() const { return candidates_.size(); }
   const std::vector<Collider*>& colliders() const { return colliders_; }
 
  private:
@@ -66,19 +75,33 @@ class Physics {
     uint32_t epochA, epochB;
     bool operator<(const Pair& o) const { return idA != o.idA ? idA < o.idA : idB < o.idB; }
   };
-  struct Active {
-    Collider* collider;
-    uint32_t layerBit;
+  // What decides whether two colliders can meet.
+  struct Filter {
+    uint32_t layerBit, mask;
+    bool operator==(const Filter&) const = default;
+  };
+  struct Shape {
+    bool involved = false;  // in at least one candidate pair
+    bool live = false;      // enabled and active in the hierarchy this step
     OrientedBox box;
     WorldSphere sphere;
   };
-  static bool Test(const Active& a, const Active& b);
+  struct Candidate {
+    uint32_t a, b;  // indices into colliders_, a < b
+  };
+  static Filter FilterOf(const Collider& c);
+  bool FiltersChanged() const;
+  void RebuildCandidates();
+  static bool Test(const Collider& ca, const Shape& a, const Collider& cb, const Shape& b);
   static bool StillValid(const Pair& p);
   void SendExit(const Pair& p);
   void SendEnter(const Pair& p);
 
-  std::vector<Collider*> colliders_;  // sorted by id
-  std::vector<Active> active_;
+  std::vector<Collider*> colliders_;   // sorted by id
+  std::vector<Filter> filters_;        // beside colliders_, as of the last rebuild
+  std::vector<Shape> shapes_;          // beside colliders_
+  std::vector<Candidate> candidates_;  // sorted by (a, b), hence by id
+  bool candidatesStale_ = true;
   struct Event {
     Pair pair;
     bool enter;

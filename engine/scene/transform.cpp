@@ -4,9 +4,19 @@
 
 namespace engine {
 
-Matrix4 Transform::localToWorld() const {
-  const Matrix4 local = Matrix4::TRS(localPosition_, localRotation_, localScale_);
-  return parent_ ? parent_->localToWorld() * local : local;
+const Matrix4& Transform::localToWorld() const {
+  if (worldStale_) {
+    const Matrix4 local = Matrix4::TRS(localPosition_, localRotation_, localScale_);
+    world_ = parent_ ? parent_->localToWorld() * local : local;
+    worldStale_ = false;
+  }
+  return world_;
+}
+
+void Transform::MarkStale() {
+  if (worldStale_) return;
+  worldStale_ = true;
+  for (Transform* child : children_) child->MarkStale();
 }
 
 Vector3 Transform::position() const {
@@ -15,6 +25,7 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(Vector3 world) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+  MarkStale();
 }
 
 Quaternion Transform::rotation() const {
@@ -23,6 +34,7 @@ Quaternion Transform::rotation() const {
 
 void Transform::SetRotation(Quaternion world) {
   localRotation_ = (parent_ ? parent_->rotation().Inverse() * world : world).Normalized();
+  MarkStale();
 }
 
 Vector3 Transform::lossyScale() const {
@@ -48,12 +60,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent_->children_.capacity() < 8) parent_->children_.reserve(8);
     parent_->children_.push_back(this);
   }
+  MarkStale();
   if (worldPositionStays) {
     SetPosition(worldPos);
     SetRotation(worldRot);
     const Vector3 ps = parent_ ? parent_->lossyScale() : Vector3{1, 1, 1};
     localScale_ = {SafeDivide(worldScale.x, ps.x), SafeDivide(worldScale.y, ps.y),
                    SafeDivide(worldScale.z, ps.z)};
+    MarkStale();
   }
 }
 
@@ -62,12 +76,14 @@ void Transform::DetachFromParent() {
   auto& siblings = parent_->children_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   parent_ = nullptr;
+  MarkStale();
 }
 
 void Transform::Translate(Vector3 offset, Space space) {
   const Vector3 worldOffset = space == Space::Self ? rotation() * offset : offset;
   if (!parent_) {
     localPosition_ += worldOffset;
+    MarkStale();
     return;
   }
   // Into the parent's frame: undo its rotation, then its scale.
@@ -75,12 +91,14 @@ void Transform::Translate(Vector3 offset, Space space) {
   const Vector3 s = parent_->lossyScale();
   localPosition_ += Vector3{s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0,
                             s.z != 0 ? local.z / s.z : 0};
+  MarkStale();
 }
 
 void Transform::Rotate(Vector3 eulerDegrees, Space space) {
   const Quaternion delta = Quaternion::Euler(eulerDegrees);
   if (space == Space::Self) {
     localRotation_ = (localRotation_ * delta).Normalized();
+    MarkStale();
   } else {
     SetRotation(delta * rotation());
   }

@@ -1,7 +1,8 @@
 // Placement of a scene object: local position, rotation and scale relative to
-// the parent. World values are derived by walking up the parents on demand;
-// hierarchies in this game are a few levels deep, so no caching is needed and
-// nothing can go stale.
+// the parent. The local-to-world matrix is cached: every change of a local
+// value or of the parent marks the object and everything under it stale,
+// and the next read rebuilds it from the parent's matrix. A stale object's
+// descendants are always stale too, so marking stops at one that already is.
 #pragma once
 
 #include <vector>
@@ -27,13 +28,25 @@ class Transform {
   void SetParent(Transform* parent, bool worldPositionStays = true);
 
   Vector3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vector3 p) {
+    localPosition_ = p;
+    MarkStale();
+  }
   Quaternion localRotation() const { return localRotation_; }
-  void SetLocalRotation(Quaternion q) { localRotation_ = q.Normalized(); }
+  void SetLocalRotation(Quaternion q) {
+    localRotation_ = q.Normalized();
+    MarkStale();
+  }
   Vector3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-  void SetLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+  void SetLocalEulerAngles(Vector3 e) {
+    localRotation_ = Quaternion::Euler(e);
+    MarkStale();
+  }
   Vector3 localScale() const { return localScale_; }
-  void SetLocalScale(Vector3 s) { localScale_ = s; }
+  void SetLocalScale(Vector3 s) {
+    localScale_ = s;
+    MarkStale();
+  }
 
   Vector3 position() const;
   void SetPosition(Vector3 world);
@@ -44,7 +57,7 @@ class Transform {
   // Product of the scales up the hierarchy (exact without skew).
   Vector3 lossyScale() const;
 
-  Matrix4 localToWorld() const;
+  const Matrix4& localToWorld() const;
   Matrix4 worldToLocal() const { return localToWorld().InverseAffine(); }
   Vector3 TransformPoint(Vector3 local) const { return localToWorld().TransformPoint(local); }
   Vector3 InverseTransformPoint(Vector3 world) const {
@@ -68,6 +81,7 @@ class Transform {
  private:
   friend class Scene;
   void DetachFromParent();
+  void MarkStale();
 
   GameObject* owner_;
   Transform* parent_ = nullptr;
@@ -75,6 +89,8 @@ class Transform {
   Vector3 localPosition_{};
   Quaternion localRotation_{};
   Vector3 localScale_{1, 1, 1};
+  mutable Matrix4 world_;
+  mutable bool worldStale_ = true;
 };
 
 }  // namespace engine

@@ -160,6 +160,25 @@ INSTANTIATE_TEST_SUITE_P(
                       MaskCase{kPlayer, LayerBit(kBlock) | LayerBit(kGem), kGem, 0, true},
                       MaskCase{kPlayer, ~LayerBit(kBlock), kBlock, 0, false}));
 
+// Which pairs can meet is worked out once and kept; a layer or mask changed
+// later, or a collider added later, must still count from the next step.
+TEST_F(PhysicsTest, ALayerOrMaskChangedAfterAStepTakesEffectAtTheNext) {
+  BoxCollider& a = Box("a", {0, 0, 0}, kGem, 0);
+  BoxCollider& b = Box("b", {0.5f, 0, 0}, kBlock, 0);
+  eng.FinishLoading();
+  Frame();
+  EXPECT_FALSE(eng.physics().AreTouching(a, b));
+  b.mask = LayerBit(kGem);
+  Frame();
+  EXPECT_TRUE(eng.physics().AreTouching(a, b));
+  a.gameObject().SetLayer(kPlayer);  // b's mask no longer has it
+  Frame();
+  EXPECT_FALSE(eng.physics().AreTouching(a, b));
+  BoxCollider& late = Box("late", {0, 0.5f, 0}, kGem, 0);
+  Frame();
+  EXPECT_TRUE(eng.physics().AreTouching(late, b));
+}
+
 TEST_F(PhysicsTest, ADeactivatedColliderLeavesSilentlyAndReentersWhenBack) {
   BoxCollider& wall = Box("wall", {0, 0, 0});
   BoxCollider& mover = Box("mover", {0.5f, 0, 0}, kPlayer, 0);
@@ -290,7 +309,7 @@ TEST(OverlapTest, RayHitsTheNearFaceOrMisses) {
   const OrientedBox box{{0, 0, 5}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {1, 1, 1}};
   EXPECT_NEAR(RayHit(box, {0, 0, 0}, {0, 0, 1}), 4, 1e-5f);
   EXPECT_LT(RayHit(box, {0, 3, 0}, {0, 0, 1}), 0);
-  EXPECT_LT(RayHit(box, {0, 0, 0}, {0, 0, -1}), 0);  // behind the origin
+  EXPECT_LT(RayHit(box, {0, 0, 0}, {0, 0, -1}), 0);          // behind the origin
   EXPECT_NEAR(RayHit(box, {0, 0, 5}, {0, 0, 1}), 0, 1e-5f);  // from inside
 }
 

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "tests/engine/engine_fixture.h"
 
 namespace enginetest {
 namespace {
 
 class TransformTest : public EngineTest {
- protected:
+ public:
   // a (at x=10, turned 90° about y, scale 2) → b (1 ahead, rolled 90° about z) → c (1 right).
   void BuildChain() {
     a = &scene().CreateObject("a").transform();
@@ -64,6 +68,47 @@ TEST_F(TransformTest, MovingTheRootCarriesTheWholeChain) {
   // Unturned, b sits 2 (scaled) ahead of a; c is 2 above b.
   EXPECT_TRUE(Near(b->position(), {0, 5, 2}));
   EXPECT_TRUE(Near(c->position(), {0, 7, 2}));
+}
+
+// World matrices are cached; each kind of change above an object must reach
+// it, even after its world placement was read.
+TEST_F(TransformTest, ACachedWorldPlacementFollowsEveryChangeAbove) {
+  const std::vector<std::pair<const char*, std::function<void(TransformTest&)>>> changes = {
+      {"root moved",
+       [](TransformTest& t) {
+         t.a->SetLocalPosition({0, 0, 0});
+       }},
+      {"root turned",
+       [](TransformTest& t) {
+         t.a->SetLocalEulerAngles({0, 0, 0});
+       }},
+      {"root scaled",
+       [](TransformTest& t) {
+         t.a->SetLocalScale({1, 1, 1});
+       }},
+      {"middle translated",
+       [](TransformTest& t) {
+         t.b->Translate({0, 0, 1}, Space::World);
+       }},
+      {"middle rotated",
+       [](TransformTest& t) {
+         t.b->Rotate({0, 0, -90});
+       }},
+      {"middle unparented", [](TransformTest& t) { t.b->SetParent(nullptr, false); }},
+  };
+  for (const auto& [name, change] : changes) {
+    BuildChain();
+    const Vector3 before = c->position();  // reads, and so caches, the chain
+    change(*this);
+    // What an uncached walk up the parents gives.
+    Matrix4 walked = Matrix4::TRS(c->localPosition(), c->localRotation(), c->localScale());
+    for (Transform* t = c->parent(); t; t = t->parent())
+      walked = Matrix4::TRS(t->localPosition(), t->localRotation(), t->localScale()) * walked;
+    EXPECT_TRUE(Near(c->position(), walked.TransformPoint({0, 0, 0}))) << name;
+    EXPECT_FALSE(Near(c->position(), before)) << name << ": the change should move c";
+    EXPECT_TRUE(Near(c->localToWorld().TransformPoint({1, 2, 3}), walked.TransformPoint({1, 2, 3})))
+        << name;
+  }
 }
 
 struct EulerCase {
