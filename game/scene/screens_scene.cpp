@@ -71,6 +71,14 @@ std::function<void()> ButtonSound(GameController& gc) {
   };
 }
 
+// The main menu's buttons by name; the controller's arrays are filled from
+// these at the end of BuildMainMenu (the shop button's index is relied on).
+struct MainMenuParts {
+  engine::SpriteRenderer *leaderboardButton, *achievementsButton, *rateButton, *settingsButton,
+      *shopButton, *likeButton;
+  engine::SpriteRenderer* titleUnderline;
+};
+
 void BuildMainMenu(Scene& scene, engine::Localization& words, GameController& gc,
                    GameObject& camera) {
   GameObject& menu = Node(scene, camera, "MainMenu", {0, 0, p::kUiDepth});
@@ -87,42 +95,36 @@ void BuildMainMenu(Scene& scene, engine::Localization& words, GameController& gc
   gc.tapToPlayText = &Text(scene, menu, "TapToPlay", {0, 0.36f, 0}, 0.11f, words.Get("TAP TO PLAY"),
                            Transparent(p::kText));
 
-  struct MenuButton {
-    const char* name;
-    const char* image;
-    const char* term;  // the caption under the button
-    Vector3 at;
-    float size;
-    Color color;
+  MainMenuParts m{};
+  // A round button with its caption on it, so the caption fades and pulses
+  // with it.
+  auto button = [&](const char* name, const char* term, Vector3 at, float size, Color color) {
+    const Vector3 extent{size, size, 0};
+    auto& sprite = Sprite(scene, menu, name, at, extent, "button_round", Transparent(color));
+    Button(sprite.gameObject(), extent, name, ButtonSound(gc));
+    auto& caption = Text(scene, sprite.gameObject(), "Caption", {0, 0, -0.01f}, size * 0.1f,
+                         words.Get(term), Transparent(p::kText));
+    gc.menuCaptions.push_back(&caption);
+    return &sprite;
   };
-  const MenuButton buttons[] = {
-      {"LeaderboardButton", "button_round", "LEADERBOARD", {-0.63f, -1.45f, 0}, 0.26f, p::kPanel},
-      {"AchievementsButton", "button_round", "ACHIEVEMENTS", {-0.21f, -1.45f, 0}, 0.26f, p::kPanel},
-      {"RateButton", "button_round", "RATE", {0.21f, -1.45f, 0}, 0.26f, p::kPanel},
-      {"SettingsButton", "button_round", "SETTINGS", {0.63f, -1.45f, 0}, 0.26f, p::kPanel},
-      {"TitleUnderline", "bar", nullptr, {0, 0.90f, 0}, 0, p::kAccent},
-      {"ShopButton", "button_round", "SHOP", {0, -1.08f, 0}, 0.30f, p::kAccent},
-  };
-  for (const MenuButton& b : buttons) {
-    const bool decoration = b.size == 0;
-    const Vector3 size = decoration ? Vector3{1.1f, 0.02f, 0} : Vector3{b.size, b.size, 0};
-    auto& sprite = Sprite(scene, menu, b.name, b.at, size, b.image, Transparent(b.color));
-    if (!decoration) Button(sprite.gameObject(), size, b.name, ButtonSound(gc));
-    if (b.term) {
-      // The caption sits on the button, so it fades and pulses with it.
-      auto& caption = Text(scene, sprite.gameObject(), "Caption", {0, 0, -0.01f}, b.size * 0.1f,
-                           words.Get(b.term), Transparent(p::kText));
-      gc.menuCaptions.push_back(&caption);
-    }
-    gc.mainMenuSprites.push_back(&sprite);
-  }
-  gc.mainMenuSprites[5]->transform().SetLocalScale({0.9f, 0.9f, 1});
+  m.leaderboardButton =
+      button("LeaderboardButton", "LEADERBOARD", {-0.63f, -1.45f, 0}, 0.26f, p::kPanel);
+  m.achievementsButton =
+      button("AchievementsButton", "ACHIEVEMENTS", {-0.21f, -1.45f, 0}, 0.26f, p::kPanel);
+  m.rateButton = button("RateButton", "RATE", {0.21f, -1.45f, 0}, 0.26f, p::kPanel);
+  m.settingsButton = button("SettingsButton", "SETTINGS", {0.63f, -1.45f, 0}, 0.26f, p::kPanel);
+  m.titleUnderline = &Sprite(scene, menu, "TitleUnderline", {0, 0.90f, 0}, {1.1f, 0.02f, 0}, "bar",
+                             Transparent(p::kAccent));
+  m.shopButton = button("ShopButton", "SHOP", {0, -1.08f, 0}, 0.30f, p::kAccent);
+  m.shopButton->transform().SetLocalScale({0.9f, 0.9f, 1});
+  m.likeButton = &Sprite(scene, menu, "LikeButton", {-0.72f, 1.48f, 0}, {0.18f, 0.18f, 0},
+                         "icon_like", Transparent(p::kAccent));
+  Button(m.likeButton->gameObject(), m.likeButton->size, "LikeButton", ButtonSound(gc));
 
-  auto& like = Sprite(scene, menu, "LikeButton", {-0.72f, 1.48f, 0}, {0.18f, 0.18f, 0}, "icon_like",
-                      Transparent(p::kAccent));
-  Button(like.gameObject(), like.size, "LikeButton", ButtonSound(gc));
-  gc.facebookBtn = &like.gameObject();
-  gc.facebookBtnSprite = &like;
+  gc.mainMenuSprites = {m.leaderboardButton, m.achievementsButton, m.rateButton,
+                        m.settingsButton,    m.titleUnderline,     m.shopButton /* 5: pulses */};
+  gc.facebookBtn = &m.likeButton->gameObject();
+  gc.facebookBtnSprite = m.likeButton;
 }
 
 void BuildGemCounter(Scene& scene, GameController& gc, GameObject& camera) {
@@ -137,76 +139,82 @@ void BuildGemCounter(Scene& scene, GameController& gc, GameObject& camera) {
   gc.gemCountText = &Text(scene, counter, "GemCountText", {0, 0, 0}, 0.032f, "0 X", p::kText);
 }
 
+// The score screen by its parts. The controller's arrays, whose indices
+// ShowScoreScreen relies on, are filled from these in one place (the end of
+// BuildScoreScreen), where each text is listed beside the panel it sits on.
+struct ScoreScreenParts {
+  engine::SpriteRenderer *pointsPanel, *bestPanel, *headerStrip, *footerStrip;
+  engine::SpriteRenderer *replayButton, *shareButton, *leaderboardButton, *rateButton,
+      *achievementsButton, *videoButton;
+  engine::SpriteRenderer *scoreAccent, *bestAccent;  // lines under the captions
+  engine::TextMesh *scoreCaption, *pointsLabel;      // on pointsPanel
+  engine::TextMesh *bestCaption, *bestLabel;         // on bestPanel
+  engine::TextMesh *replayCaption, *shareCaption, *rateCaption, *videoCaption;  // on their buttons
+  engine::TextMesh* newBestLabel;
+};
+
 void BuildScoreScreen(Scene& scene, engine::Localization& words, GameController& gc,
                       GameObject& camera, AdScript& ads) {
   GameObject& screen = Node(scene, camera, "ScoreScreen", {0, 0, p::kUiDepth});
   gc.mainScoreScreen = &screen;
   gc.buttonColors = {p::kPanel, p::kAccent};
   gc.textColors = {p::kText, p::kHighlightText};
+  ScoreScreenParts s{};
 
-  struct Background {
-    const char* name;
-    Vector3 at, size;
+  auto panel = [&](const char* name, Vector3 at, Vector3 size) {
+    const bool strip = size.y < 0.05f;
+    return &Sprite(scene, screen, name, at, size, strip ? "bar" : "panel", Transparent(p::kPanel));
   };
-  // 0-2 turn to the highlight colour on a new best; 9-11 always have it.
-  const Background backgrounds[] = {
-      {"PointsPanel", {0, 0.70f, 0.01f}, {1.5f, 0.55f, 0}},
-      {"BestPanel", {0, 0.29f, 0.01f}, {1.5f, 0.24f, 0}},
-      {"HeaderStrip", {0, 1.30f, 0.01f}, {1.9f, 0.02f, 0}},
-      {"ReplayBackground", {0, -0.35f, 0.01f}, {0.9f, 0.3f, 0}},
-      {"ShareBackground", {-0.60f, -0.95f, 0.01f}, {0.26f, 0.26f, 0}},
-      {"LeaderboardBackground", {-0.20f, -0.95f, 0.01f}, {0.26f, 0.26f, 0}},
-      {"RateBackground", {0.20f, -0.95f, 0.01f}, {0.26f, 0.26f, 0}},
-      {"AchievementsBackground", {0.60f, -0.95f, 0.01f}, {0.26f, 0.26f, 0}},
-      {"FooterStrip", {0, -1.55f, 0.01f}, {1.9f, 0.02f, 0}},
+  // A text on a panel, placed relative to the panel's centre.
+  auto textOn = [&](engine::SpriteRenderer& on, const char* name, Vector3 offset, float size,
+                    std::string text) {
+    return &Text(scene, on.gameObject(), name, offset + Vector3{0, 0, -0.01f}, size,
+                 std::move(text), Transparent(p::kText));
   };
-  for (const Background& b : backgrounds) {
-    const bool strip = b.size.y < 0.05f;
-    gc.scoreScreenBGs.push_back(&Sprite(scene, screen, b.name, b.at, b.size,
-                                        strip ? "bar" : "panel", Transparent(p::kPanel)));
-  }
-  // Captions of the two service buttons ride on their backgrounds' alpha.
-  for (auto [background, term] :
-       {std::pair{size_t{5}, "LEADERBOARD"}, std::pair{size_t{7}, "ACHIEVEMENTS"}}) {
-    engine::SpriteRenderer& bg = *gc.scoreScreenBGs[background];
-    auto& label = Text(scene, bg.gameObject(), "Caption", {0, 0, -0.01f}, 0.022f, words.Get(term),
-                       Transparent(p::kText));
-    label.gameObject().AddComponent<AlphaFollower>().source = &bg;
-  }
+  s.pointsPanel = panel("PointsPanel", {0, 0.70f, 0.01f}, {1.5f, 0.55f, 0});
+  s.bestPanel = panel("BestPanel", {0, 0.29f, 0.01f}, {1.5f, 0.24f, 0});
+  s.headerStrip = panel("HeaderStrip", {0, 1.30f, 0.01f}, {1.9f, 0.02f, 0});
+  s.replayButton = panel("ReplayBackground", {0, -0.35f, 0.01f}, {0.9f, 0.3f, 0});
+  s.shareButton = panel("ShareBackground", {-0.60f, -0.95f, 0.01f}, {0.26f, 0.26f, 0});
+  s.leaderboardButton = panel("LeaderboardBackground", {-0.20f, -0.95f, 0.01f}, {0.26f, 0.26f, 0});
+  s.rateButton = panel("RateBackground", {0.20f, -0.95f, 0.01f}, {0.26f, 0.26f, 0});
+  s.achievementsButton = panel("AchievementsBackground", {0.60f, -0.95f, 0.01f}, {0.26f, 0.26f, 0});
+  s.footerStrip = panel("FooterStrip", {0, -1.55f, 0.01f}, {1.9f, 0.02f, 0});
 
-  auto& caption = Text(scene, screen, "ScoreCaption", {0, 0.90f, 0}, 0.06f, words.Get("SCORE"),
-                       Transparent(p::kText));
-  gc.scoreScreenPoints =
-      &Text(scene, screen, "ScorePoints", {0, 0.66f, 0}, 0.22f, "0", Transparent(p::kText));
-  auto& bestCaption = Text(scene, screen, "BestCaption", {0, 0.34f, 0}, 0.05f, words.Get("BEST"),
-                           Transparent(p::kText));
-  gc.scoreScreenHighScore =
-      &Text(scene, screen, "BestPoints", {0, 0.25f, 0}, 0.07f, "0", Transparent(p::kText));
-  auto& replayLabel = Text(scene, screen, "ReplayLabel", {0, -0.36f, 0}, 0.09f, words.Get("REPLAY"),
-                           Transparent(p::kText));
-  auto& shareLabel = Text(scene, screen, "ShareLabel", {-0.60f, -0.95f, -0.01f}, 0.035f,
-                          words.Get("SHARE"), Transparent(p::kText));
-  auto& rateLabel = Text(scene, screen, "RateLabel", {0.20f, -0.95f, -0.01f}, 0.035f,
-                         words.Get("RATE"), Transparent(p::kText));
-  gc.newHighscore = &Text(scene, screen, "NewBest", {0, 1.12f, 0}, 0.09f, words.Get("NEW BEST"),
-                          Transparent(p::kGold));
-  gc.newHighscore->gameObject().SetActive(false);
+  s.scoreCaption = textOn(*s.pointsPanel, "ScoreCaption", {0, 0.20f, 0}, 0.06f, words.Get("SCORE"));
+  s.pointsLabel = textOn(*s.pointsPanel, "ScorePoints", {0, -0.04f, 0}, 0.22f, "0");
+  s.bestCaption = textOn(*s.bestPanel, "BestCaption", {0, 0.05f, 0}, 0.05f, words.Get("BEST"));
+  s.bestLabel = textOn(*s.bestPanel, "BestPoints", {0, -0.04f, 0}, 0.07f, "0");
+  s.replayCaption =
+      textOn(*s.replayButton, "ReplayLabel", {0, -0.01f, 0}, 0.09f, words.Get("REPLAY"));
+  s.shareCaption = textOn(*s.shareButton, "ShareLabel", {}, 0.035f, words.Get("SHARE"));
+  s.rateCaption = textOn(*s.rateButton, "RateLabel", {}, 0.035f, words.Get("RATE"));
+  // Captions of the two service buttons ride on their buttons' alpha.
+  for (auto [button, term] : {std::pair{s.leaderboardButton, "LEADERBOARD"},
+                              std::pair{s.achievementsButton, "ACHIEVEMENTS"}}) {
+    auto* label = textOn(*button, "Caption", {}, 0.022f, words.Get(term));
+    label->gameObject().AddComponent<AlphaFollower>().source = button;
+  }
+  s.newBestLabel = &Text(scene, screen, "NewBest", {0, 1.12f, 0}, 0.09f, words.Get("NEW BEST"),
+                         Transparent(p::kGold));
+  s.newBestLabel->gameObject().SetActive(false);
 
   struct ScreenButton {
     const char* name;
-    size_t background;
+    engine::SpriteRenderer* background;
     std::function<void()> press;
   };
   const ScreenButton buttons[] = {
-      {"ReplayButton", 3, [&gc] { gc.ResetGame(); }},  {"ShareButton", 4, ButtonSound(gc)},
-      {"ScoreLeaderboardButton", 5, ButtonSound(gc)},  {"ScoreRateButton", 6, ButtonSound(gc)},
-      {"ScoreAchievementsButton", 7, ButtonSound(gc)},
+      {"ReplayButton", s.replayButton, [&gc] { gc.ResetGame(); }},
+      {"ShareButton", s.shareButton, ButtonSound(gc)},
+      {"ScoreLeaderboardButton", s.leaderboardButton, ButtonSound(gc)},
+      {"ScoreRateButton", s.rateButton, ButtonSound(gc)},
+      {"ScoreAchievementsButton", s.achievementsButton, ButtonSound(gc)},
   };
   for (const ScreenButton& b : buttons) {
-    engine::SpriteRenderer& bg = *gc.scoreScreenBGs[b.background];
-    GameObject& button =
-        Node(scene, screen, b.name, bg.transform().localPosition() - Vector3{0, 0, 0.02f});
-    Button(button, bg.size, b.name, b.press);
+    GameObject& button = Node(scene, screen, b.name,
+                              b.background->transform().localPosition() - Vector3{0, 0, 0.02f});
+    Button(button, b.background->size, b.name, b.press);
     gc.buttonTransforms.push_back(&button);
   }
 
@@ -215,28 +223,39 @@ void BuildScoreScreen(Scene& scene, engine::Localization& words, GameController&
   GameObject& holder = Node(scene, screen, "VideoHolder", {0, -1.28f, -0.02f});
   holder.transform().SetLocalScale({1.4f, 1.4f, 1});
   GameObject& video = Node(scene, holder, "VideoButton", {1, 0, 0});
-  auto& videoBg = Sprite(scene, video, "VideoBackground", {}, {0.55f, 0.16f, 0}, "panel",
-                         Transparent(p::kAccent));
+  s.videoButton = &Sprite(scene, video, "VideoBackground", {}, {0.55f, 0.16f, 0}, "panel",
+                          Transparent(p::kAccent));
   Sprite(scene, video, "VideoIcon", {-0.21f, 0, -0.01f}, {0.09f, 0.09f, 0}, "icon_video", p::kText);
-  auto& videoText = Text(scene, video, "VideoLabel", {0.04f, 0, -0.01f}, 0.035f,
-                         words.Get("FREE GEMS"), Transparent(p::kText));
-  Button(video, videoBg.size, "ShowVideoAdForCoins", [&ads] { ads.ShowVideoAdForCoins(); });
+  s.videoCaption =
+      textOn(*s.videoButton, "VideoLabel", {0.04f, 0, 0}, 0.035f, words.Get("FREE GEMS"));
+  Button(video, s.videoButton->size, "ShowVideoAdForCoins", [&ads] { ads.ShowVideoAdForCoins(); });
   gc.buttonTransforms.push_back(&video);
   video.SetActive(false);
   gc.videoAdButton = &video;
-  // Accent lines under the captions, always in the highlight colour.
-  auto& lineA = Sprite(scene, screen, "ScoreAccent", {0, 0.84f, 0}, {0.3f, 0.012f, 0}, "bar",
-                       Transparent(p::kAccent));
-  auto& lineB = Sprite(scene, screen, "BestAccent", {0, 0.20f, 0}, {0.2f, 0.012f, 0}, "bar",
-                       Transparent(p::kAccent));
-  gc.scoreScreenBGs.push_back(&videoBg);
-  gc.scoreScreenBGs.push_back(&lineA);
-  gc.scoreScreenBGs.push_back(&lineB);
+  s.scoreAccent = &Sprite(scene, screen, "ScoreAccent", {0, 0.84f, 0}, {0.3f, 0.012f, 0}, "bar",
+                          Transparent(p::kAccent));
+  s.bestAccent = &Sprite(scene, screen, "BestAccent", {0, 0.20f, 0}, {0.2f, 0.012f, 0}, "bar",
+                         Transparent(p::kAccent));
 
-  // 1-4 turn to the highlight text colour on a new best; 7 always has it.
+  // Backgrounds 0-2 and texts 1-4 take the highlight colours on a new best;
+  // backgrounds 9-11 and text 7 always have them. A highlighted text must sit
+  // on a highlighted background, and a normal one on a normal background.
+  gc.scoreScreenBGs = {
+      s.pointsPanel,  s.bestPanel,          s.headerStrip,        // 0-2
+      s.replayButton, s.shareButton,        s.leaderboardButton,  // 3-5
+      s.rateButton,   s.achievementsButton, s.footerStrip,        // 6-8
+      s.videoButton,  s.scoreAccent,        s.bestAccent,         // 9-11
+  };
   gc.scoreScreenTextMeshes = {
-      &caption,     gc.scoreScreenPoints, &bestCaption, gc.scoreScreenHighScore,
-      &replayLabel, &shareLabel,          &rateLabel,   &videoText};
+      s.replayCaption,                 // 0, on replayButton (3)
+      s.scoreCaption,  s.pointsLabel,  // 1-2, on pointsPanel (0)
+      s.bestCaption,   s.bestLabel,    // 3-4, on bestPanel (1)
+      s.shareCaption,  s.rateCaption,  // 5-6, on shareButton (4) and rateButton (6)
+      s.videoCaption,                  // 7, on videoButton (9)
+  };
+  gc.scoreScreenPoints = s.pointsLabel;
+  gc.scoreScreenHighScore = s.bestLabel;
+  gc.newHighscore = s.newBestLabel;
   for (auto& button : gc.buttonTransforms)
     button->GetComponent<engine::BoxCollider>()->SetEnabled(false);
   screen.SetActive(false);

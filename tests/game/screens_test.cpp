@@ -1,4 +1,7 @@
 // The main menu, the score screen, the tutorial and the screen helpers.
+#include <algorithm>
+#include <cmath>
+
 #include "game/common/scene_contract.h"
 #include "game/screens/anchor_to_position.h"
 #include "game/screens/tutorial.h"
@@ -134,6 +137,72 @@ TEST_F(ScoreScreenTest, EqualToTheBestIsNoNewBest) {
   EXPECT_FALSE(game().newHighscore->gameObject().activeSelf());
   EXPECT_FLOAT_EQ(game().scoreScreenBGs[0]->color.r, game().buttonColors[0].r);
   EXPECT_FLOAT_EQ(game().scoreScreenTextMeshes[1]->color.r, game().textColors[0].r);
+}
+
+// WCAG contrast of two opaque colours, 1 to 21.
+double Contrast(Color a, Color b) {
+  auto luminance = [](Color c) {
+    auto linear = [](double v) {
+      return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// What a text of the score screen is read against: the nearest visible
+// sprite behind its centre, or the sky when there is none.
+Color ColourUnder(const engine::TextMesh& text, const engine::GameObject& screen,
+                  const engine::Camera& camera) {
+  std::vector<engine::SpriteRenderer*> sprites;
+  screen.GetComponentsInChildren(sprites);
+  const engine::Transform& frame = screen.transform();
+  const Vector3 at = frame.InverseTransformPoint(text.transform().position());
+  const engine::SpriteRenderer* under = nullptr;
+  float underDepth = 0;
+  for (const engine::SpriteRenderer* sprite : sprites) {
+    if (sprite->color.a <= 0) continue;
+    const Vector3 half{sprite->size.x / 2, sprite->size.y / 2, 0};
+    const Vector3 a = frame.InverseTransformPoint(sprite->transform().TransformPoint(half * -1));
+    const Vector3 b = frame.InverseTransformPoint(sprite->transform().TransformPoint(half));
+    const bool covers = at.x >= std::min(a.x, b.x) && at.x <= std::max(a.x, b.x) &&
+                        at.y >= std::min(a.y, b.y) && at.y <= std::max(a.y, b.y);
+    if (!covers || a.z <= at.z) continue;  // not behind the text
+    if (!under || a.z < underDepth) {
+      under = sprite;
+      underDepth = a.z;
+    }
+  }
+  return under ? under->color : camera.background;
+}
+
+// Every text of the score screen stays legible on what it sits on, with and
+// without a new best (a highlighted text on a normal panel is near-black on
+// navy).
+TEST_F(ScoreScreenTest, EveryTextReadsAgainstThePanelUnderIt) {
+  for (const bool newBest : {true, false}) {
+    sim::Session s(ReturningPlayer(7, 60));
+    s.engine().preferences().SetInt("BestScore", newBest ? 0 : 50);
+    s.Run(1.5);
+    GameController& g = s.controller();
+    g.StartRolling();
+    s.Run(0.2);
+    g.score = g.scoreCryptor + 5;
+    g.GameOver(true);
+    s.Run(2.0);  // shown, every fade done
+    ASSERT_EQ(g.newHighscore->gameObject().activeSelf(), newBest);
+    std::vector<engine::TextMesh*> texts;
+    g.mainScoreScreen->GetComponentsInChildren(texts);
+    ASSERT_GE(texts.size(), 8u);
+    for (const engine::TextMesh* text : texts) {
+      if (text->color.a <= 0) continue;
+      const Color under = ColourUnder(*text, *g.mainScoreScreen, *s.engine().mainCamera());
+      EXPECT_GE(Contrast(text->color, under), 4.5)
+          << text->gameObject().name() << " (" << text->text << ")"
+          << (newBest ? " after a new best" : "");
+    }
+  }
 }
 
 TEST_F(ScoreScreenTest, ButtonsReactOnlyOnceShownAndStopAtTheHide) {
@@ -295,7 +364,8 @@ TEST(ScreenFitting, ATurnedScreenGetsTheViewOfOneThatStartedThatWay) {
   turned.platform().SetScreenSize(upright.screenWidth, upright.screenHeight);
   turned.Run(0.5);
 
-  EXPECT_FLOAT_EQ(turned.engine().mainCamera()->fieldOfView, reference.engine().mainCamera()->fieldOfView);
+  EXPECT_FLOAT_EQ(turned.engine().mainCamera()->fieldOfView,
+                  reference.engine().mainCamera()->fieldOfView);
   EXPECT_GT(turned.engine().mainCamera()->fieldOfView, 60);
   const auto a = cornerOf(turned), b = cornerOf(reference);
   EXPECT_NEAR(a.x, b.x, 1e-4);
