@@ -3,7 +3,10 @@
 namespace engine {
 
 ObjectPool::ObjectPool(Scene& scene, GameObject& root, std::string name)
-    : scene_(&scene), rootRef_(&root), root_(&root), name_(std::move(name)) {}
+    : scene_(&scene), rootRef_(&root), root_(&root), name_(std::move(name)) {
+  notifyScratch_.reserve(64);
+  riderScratch_.reserve(16);
+}
 
 ObjectPool::Bucket& ObjectPool::BucketFor(const Template& tmpl) {
   auto it = buckets_.find(&tmpl);
@@ -39,10 +42,16 @@ void ObjectPool::Grow(const Template& tmpl, Bucket& bucket) {
 }
 
 Transform& ObjectPool::Spawn(const Template& tmpl, Vector3 position, Quaternion rotation) {
+  return Spawn(tmpl, position, rotation, nullptr);
+}
+
+Transform& ObjectPool::Spawn(const Template& tmpl, Vector3 position, Quaternion rotation,
+                             Transform* parent) {
   Bucket& bucket = BucketFor(tmpl);
   GameObject& object = Take(tmpl, bucket);
   object.transform().SetPosition(position);
   object.transform().SetRotation(rotation);
+  if (parent) object.transform().SetParent(parent);
   object.SetActive(true);
   Notify(object, true);
   return object.transform();
@@ -59,15 +68,47 @@ Transform& ObjectPool::Spawn(const Template& tmpl) {
 }
 
 void ObjectPool::Despawn(Transform& instance) {
-  auto it = owner_.find(&instance.gameObject());
-  if (it == owner_.end() || !it->second.spawned || it->second.ref.get() != &instance.gameObject()) {
-    return;
-  }
-  it->second.spawned = false;
   GameObject& object = instance.gameObject();
+  if (!IsSpawned(instance)) return;
+  ReturnRiders(object);
+  Ownership& owned = owner_.find(&object)->second;
+  owned.spawned = false;
   object.SetActive(false);
-  it->second.bucket->idle.push_back(&object);
+  owned.bucket->idle.push_back(&object);
   Notify(object, false);
+}
+
+bool ObjectPool::IsInstance(const GameObject& object) const {
+  auto it = owner_.find(&object);
+  return it != owner_.end() && it->second.ref.get() == &object;
+}
+
+void ObjectPool::FindRiders(GameObject& object, std::vector<GameObject*>& out) const {
+  for (Transform* child : object.transform().children()) {
+    GameObject& o = child->gameObject();
+    if (IsInstance(o)) {
+      out.push_back(&o);
+    } else {
+      FindRiders(o, out);
+    }
+  }
+}
+
+void ObjectPool::ReturnRiders(GameObject& carrier) {
+  // Listed first: returning a rider moves it, which changes the children
+  // being walked. Nested calls stack their lists above ours.
+  const size_t begin = riderScratch_.size();
+  FindRiders(carrier, riderScratch_);
+  for (size_t i = begin; i < riderScratch_.size(); ++i) {
+    GameObject& rider = *riderScratch_[i];
+    Despawn(rider.transform());
+    // Idle instances wait under the root, not on a block that may be handed
+    // out again.
+    if (rider.transform().IsChildOf(carrier.transform())) {
+      rider.transform().SetParent(&root_->transform());
+    }
+  }
+  riderScratch_.resize(begin);
 }
 
 bool ObjectPool::IsSpawned(const Transform& instance) const {
@@ -85,12 +126,13 @@ size_t ObjectPool::idleCount(const Template& tmpl) const {
   return it == buckets_.end() ? 0 : it->second.idle.size();
 }
 
-namespace {
-void Collect(GameObject& o, std::vector<Component*>& out) {
+void ObjectPool::Collect(GameObject& o, std::vector<Component*>& out) const {
   for (auto& c : o.components()) out.push_back(c.get());
-  for (Transform* child : o.transform().children()) Collect(child->gameObject(), out);
+  for (Transform* child : o.transform().children()) {
+    // Another instance riding on this one is told by its own Spawn and Despawn.
+    if (!IsInstance(child->gameObject())) Collect(child->gameObject(), out);
+  }
 }
-}  // namespace
 
 void ObjectPool::Notify(GameObject& object, bool spawned) {
   // Snapshot the instance's components first: a callback may spawn other

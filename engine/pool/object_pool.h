@@ -22,10 +22,15 @@ class ObjectPool {
 
   // At a world position and rotation.
   Transform& Spawn(const Template& tmpl, Vector3 position, Quaternion rotation);
+  // The same, made a child of `parent` (keeping that placement) before it is
+  // told, so what it starts on spawning starts where it really is.
+  Transform& Spawn(const Template& tmpl, Vector3 position, Quaternion rotation, Transform* parent);
   // At the template's own placement.
   Transform& Spawn(const Template& tmpl);
   // Takes an instance back; anything the pool did not make is ignored. An
-  // instance destroyed by other means is forgotten.
+  // instance destroyed by other means is forgotten. Other instances riding on
+  // it (spawned and hung under it) are taken back first, each told once, and
+  // moved to the root.
   void Despawn(Transform& instance);
   bool IsSpawned(const Transform& instance) const;
   // Builds idle instances ahead of need.
@@ -43,6 +48,10 @@ class ObjectPool {
   GameObject& Take(const Template& tmpl, Bucket& bucket);
   void Grow(const Template& tmpl, Bucket& bucket);
   void Notify(GameObject& object, bool spawned);
+  bool IsInstance(const GameObject& object) const;
+  void FindRiders(GameObject& object, std::vector<GameObject*>& out) const;
+  void ReturnRiders(GameObject& carrier);
+  void Collect(GameObject& object, std::vector<Component*>& out) const;
 
   Scene* scene_;
   ObjectRef rootRef_;
@@ -57,6 +66,7 @@ class ObjectPool {
   };
   std::unordered_map<const GameObject*, Ownership> owner_;
   std::vector<Component*> notifyScratch_;
+  std::vector<GameObject*> riderScratch_;
 };
 
 }  // namespace engine

@@ -27,14 +27,10 @@ void GameController::GemCollected(Transform& gem) {
   }
   Transform* parent = gem.parent();
   const Vector3 at = gem.position();
-  if (gemParticles) {
-    Transform& burst = pool().Spawn(*gemParticles, at, engine::Quaternion::Euler(-90, 0, 0));
-    burst.SetParent(parent);
-  }
-  if (plusOne) {
-    Transform& plus = pool().Spawn(*plusOne, at, engine::Quaternion::Identity());
-    plus.SetParent(parent);
-  }
+  // Both ride on the gem's floor part from the moment they are told they
+  // were taken, so the "+1" rises from where the gem lay.
+  if (gemParticles) pool().Spawn(*gemParticles, at, engine::Quaternion::Euler(-90, 0, 0), parent);
+  if (plusOne) pool().Spawn(*plusOne, at, engine::Quaternion::Identity(), parent);
   Transform* block = parent ? parent->parent() : nullptr;
   if (block) {
     if (auto* floor = block->gameObject().GetComponent<Floor>()) floor->RemoveGem();
@@ -61,6 +57,9 @@ void PlusOne::Despawn() {
 }
 
 void PlusOne::OnDespawned() {
+  // Returned early with its block (a quick replay): the rise must not finish
+  // later on a "+1" that has been taken again.
+  engine().tweens().Cancel(gameObject());
   if (mainPool) transform().SetParent(&mainPool->transform());
   transform().SetRotation(engine::Quaternion::Identity());
   transform().SetLocalScale({kPlusOneIdleScale, kPlusOneIdleScale, kPlusOneIdleScale});
@@ -68,7 +67,11 @@ void PlusOne::OnDespawned() {
 
 void DestroyParticle::Awake() { mainPool = FindPoolRoot(engine()); }
 
-void DestroyParticle::OnSpawned() { StartSequence("WaitAndDestroy", WaitAndDestroy()); }
+void DestroyParticle::OnSpawned() {
+  // A wait left from an early return must not cut this burst short.
+  StopSequence("WaitAndDestroy");
+  StartSequence("WaitAndDestroy", WaitAndDestroy());
+}
 
 engine::Sequence DestroyParticle::WaitAndDestroy() {
   co_await engine::Wait(waitTime);

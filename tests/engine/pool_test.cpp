@@ -199,3 +199,30 @@ TEST_F(PoolTest, AnInstanceSpawnedFromOnSpawnedIsToldOnlyByItsOwnSpawn) {
 
 }  // namespace
 }  // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+// An effect hung on a block's part: spawned onto the part, it is told with
+// its final parent; when the block goes back, the effect goes back with it,
+// told once, and waits under the root.
+TEST_F(PoolTest, AnInstanceRidingOnAnotherIsSpawnedOntoItAndReturnedWithIt) {
+  Transform& carrier = pool->Spawn(block, {0, 0, 0}, Quaternion::Identity());
+  Transform& part = *carrier.children().at(0);
+  Transform& rider = pool->Spawn(block, {0, 1, 0}, Quaternion::Identity(), &part);
+  EXPECT_TRUE(rider.IsChildOf(part));
+  EXPECT_TRUE(Near(rider.position(), {0, 1, 0}));
+  EXPECT_EQ(Of(carrier).spawns, 1);  // the rider's spawn is not the carrier's
+
+  pool->Despawn(carrier);
+  EXPECT_FALSE(pool->IsSpawned(rider));
+  EXPECT_EQ(Of(rider).despawns, 1);
+  EXPECT_EQ(Of(carrier).despawns, 1);
+  EXPECT_TRUE(rider.IsChildOf(pool->root().transform()));
+  EXPECT_FALSE(rider.IsChildOf(carrier));
+  pool->Despawn(rider);  // already back: nothing more
+  EXPECT_EQ(Of(rider).despawns, 1);
+}
+
+}  // namespace
+}  // namespace enginetest
