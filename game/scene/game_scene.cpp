@@ -226,6 +226,7 @@ GameController& BuildGameScene(engine::Engine& engine, SceneAssets& assets) {
   auto& scoreText = scoreObject.AddComponent<engine::TextMesh>();
   scoreText.text = "0";
   scoreText.characterSize = 0.32f;
+  scoreText.color.a = 0;  // it comes in by its fade, in the first round too
   scoreObject.SetActive(false);
 
   // The start area of the main menu: the whole screen.

@@ -220,6 +220,22 @@ TEST_F(ScoreScreenTest, ButtonsReactOnlyOnceShownAndStopAtTheHide) {
   EXPECT_EQ(game().floorList.size(), 2u);  // a new track is being built
 }
 
+// The first round of a launch: the score label appears only by its fade,
+// never shown at once and then blanked.
+TEST_F(ScoreScreenTest, TheFirstRoundsScoreOnlyFadesIn) {
+  WaitForTrack();
+  game().StartRolling();
+  float last = 0;
+  for (int frame = 0; frame < 70; ++frame) {
+    session.Frame();
+    const float alpha = game().scoreText->color.a;
+    ASSERT_TRUE(game().scoreText->gameObject().activeInHierarchy());
+    EXPECT_GE(alpha, last) << "frame " << frame;
+    last = alpha;
+  }
+  EXPECT_FLOAT_EQ(last, 1);
+}
+
 TEST_F(ScoreScreenTest, ARoundEndingEarlyNeverFadesItsScoreIn) {
   StartRound();
   session.Run(0.2);
