@@ -218,7 +218,8 @@ GameController& BuildGameScene(engine::Engine& engine, SceneAssets& assets) {
   // Track volumes.
   BuildTrackZone(scene, "FloorBuilder", g::kBuilderDepth, g::kBuilderThickness)
       .AddComponent<FloorBuilder>();
-  BuildTrackZone(scene, "FloorRemover", g::kRemoverDepth, 1).AddComponent<FloorRemover>();
+  BuildTrackZone(scene, "FloorRemover", g::kRemoverDepth, g::kRemoverThickness)
+      .AddComponent<FloorRemover>();
 
   // The score shown during a round, hidden until a round rolls.
   GameObject& scoreObject = Child(scene, cameraObject, "ScoreText", {0, 1.2f, 3});
@@ -318,10 +319,10 @@ GameController& BuildGameScene(engine::Engine& engine, SceneAssets& assets) {
   engine.FinishLoading();
 
   // Enough of everything for a round at top speed, made before play starts:
-  // at most about 19 blocks are in play at once, all of one kind at worst.
+  // at most about 21 blocks are in play at once, all of one kind at worst.
   pool.Preload(assets.startBlock, 1);
-  pool.Preload(assets.smallBlock, 20);
-  pool.Preload(assets.normalBlock, 20);
+  pool.Preload(assets.smallBlock, 24);
+  pool.Preload(assets.normalBlock, 24);
   pool.Preload(assets.gem, 16);
   pool.Preload(assets.gemParticles, 3);
   pool.Preload(assets.plusOne, 3);

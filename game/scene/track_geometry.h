@@ -57,11 +57,19 @@ constexpr float TapDistance(float trackSpeed) { return (kBlockGap + trackSpeed *
 // track touches it; every later block crosses it once, well ahead of the ball.
 inline constexpr float kBuilderDepth = kStartBlockPosition.z + kStartFloorEnd + kBlockGap / 2;
 inline constexpr float kBuilderThickness = 0.1f;
-inline constexpr float kRemoverDepth = -20.5f;  // behind the camera
 
 // High enough that, at the fixed tilt, the ball sits in the lower third and
 // the tube recedes to the upper third.
 inline constexpr engine::Vector3 kCameraPosition{0, 1.4f, -9.5f};
+
+// A block is met by the remover with its floor's near edge, so the remover
+// stands one longest floor (the start block's) behind the camera: whatever
+// it takes out is then wholly behind the camera and out of view (the view
+// looks less than 90 degrees down).
+inline constexpr float kLongestFloor = kStartFloorEnd - kStartFloorBegin;
+inline constexpr float kRemoverThickness = 1.0f;
+inline constexpr float kRemoverDepth =
+    kCameraPosition.z - kLongestFloor - kRemoverThickness / 2 - 0.5f;
 // The reset tweens the camera back to this tilt, so the scene starts there.
 inline constexpr engine::Vector3 kCameraRotation{12.75f, 0, 0};
 inline constexpr float kCameraFieldOfView = 60.0f;

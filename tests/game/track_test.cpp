@@ -1,4 +1,5 @@
 // Building, moving and recycling the track.
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -114,6 +115,60 @@ TEST_F(TrackTest, ResetLeavesNoBlockOrGemBehind) {
     engine::Transform* block = gem->transform().parent()->parent();
     EXPECT_NE(std::find(game().floorList.begin(), game().floorList.end(), block),
               game().floorList.end());
+  }
+}
+
+// Whether any corner of the block's floor slab lies inside the camera's view.
+bool InView(const engine::Transform& block, const engine::Camera& camera, float aspect) {
+  const auto* floor = block.gameObject().GetComponent<Floor>();
+  const engine::Transform* slab = nullptr;
+  for (const engine::Transform* part : floor->subFloor->transform().children()) {
+    if (part->gameObject().name() == "FloorVisual") slab = part;
+  }
+  if (!slab) return false;
+  const float tanHalfHeight = std::tan(camera.fieldOfView * engine::kDegToRad / 2);
+  for (int corner = 0; corner < 8; ++corner) {
+    const engine::Vector3 local{corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f,
+                                corner & 4 ? 0.5f : -0.5f};
+    const auto p = camera.transform().InverseTransformPoint(slab->TransformPoint(local));
+    if (p.z > camera.nearClip && std::fabs(p.y) < p.z * tanHalfHeight &&
+        std::fabs(p.x) < p.z * tanHalfHeight * aspect) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The remover takes a block out of play only once the camera no longer sees
+// any of it: the long start block as well as the others, on several tracks.
+TEST(TrackRecycling, NoBlockLeavesWhileAnyOfItIsInView) {
+  for (const uint64_t seed : {1u, 2u, 3u, 7u, 11u}) {
+    sim::Session s(RoundTest::ReturningPlayer(seed, 60));
+    host::PerfectBot bot;
+    GameController& g = s.controller();
+    s.Run(1.5);
+    g.StartRolling();
+    const engine::Camera& camera = *s.engine().mainCamera();
+    const float aspect = static_cast<float>(s.platform().screenWidth()) /
+                         static_cast<float>(s.platform().screenHeight());
+    int removed = 0;
+    bool startRemoved = false;
+    for (int frame = 0; frame < 60 * 30 && !g.gameOver; ++frame) {
+      const std::vector<engine::Transform*> before = g.floorList;
+      engine::InputFrame input;
+      input.pointerDown = bot.WantsTap(s.engine(), g);
+      s.Frame(input);
+      for (engine::Transform* block : before) {
+        if (std::find(g.floorList.begin(), g.floorList.end(), block) != g.floorList.end()) continue;
+        ++removed;
+        startRemoved |= block->gameObject().GetComponent<Floor>()->startFloor;
+        EXPECT_FALSE(InView(*block, camera, aspect))
+            << block->gameObject().name() << " returned in view, seed " << seed << ", frame "
+            << frame;
+      }
+    }
+    EXPECT_TRUE(startRemoved) << "seed " << seed;
+    EXPECT_GT(removed, 20) << "seed " << seed;
   }
 }
 
