@@ -146,7 +146,10 @@ class HouseAdvertisement::Player final : public engine::Component {
 HouseAdvertisement::HouseAdvertisement(engine::Engine& engine, AdsSettings settings)
     : engine_(engine),
       settings_(settings),
-      nextAvailableAt_(engine.time().realTime + settings.delaySeconds) {}
+      nextAvailableAt_(engine.time().realTime + settings.delaySeconds) {
+  // Opportunities are noted while the score screen runs: keep that off the heap.
+  lastOpportunity_.reserve(64);
+}
 
 HouseAdvertisement::~HouseAdvertisement() {
   // The caller's callback may point into a game that is going away too: it

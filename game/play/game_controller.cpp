@@ -75,6 +75,7 @@ void GameController::Start() {
   if (store.GetInt("FacebookLike", 0) == 1 && facebookBtn) engine().scene().Destroy(*facebookBtn);
   InitGameServices();
   floorList.clear();
+  floorList.reserve(64);  // more than are ever in play, so building never grows it
   rotationList.clear();
   SetupVariables();
   if (showTutorial == 1) SetupTutorial();

@@ -1,11 +1,12 @@
 // The play loop must not touch the heap once warmed up: sequences and tweens
 // are started every hop. The global operator new is replaced here (and only
-// here) with one that counts while a test has switched counting on.
+// here) with one that counts while a CountAllocations lives.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <new>
 
+#include "tests/engine/allocation_counter.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace {
@@ -34,18 +35,19 @@ void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
+namespace testsupport {
+CountAllocations::CountAllocations() {
+  gAllocations = 0;
+  gCounting = true;
+}
+CountAllocations::~CountAllocations() { gCounting = false; }
+long CountAllocations::count() const { return gAllocations; }
+}  // namespace testsupport
+
 namespace enginetest {
 namespace {
 
-class CountAllocations {
- public:
-  CountAllocations() {
-    gAllocations = 0;
-    gCounting = true;
-  }
-  ~CountAllocations() { gCounting = false; }
-  long count() const { return gAllocations; }
-};
+using testsupport::CountAllocations;
 
 // Starts the same sequence again each time the last one finishes, the way
 // the player's hop does.
@@ -60,7 +62,9 @@ class Hopper : public Component {
     ++hops;
     co_await Wait(1.0f / 30);
     co_await NextFrame();
-    engine().tweens().Value(gameObject(), 0, 1, 0.02f, [this](float v) { height = v; })
+    engine()
+        .tweens()
+        .Value(gameObject(), 0, 1, 0.02f, [this](float v) { height = v; })
         .OnComplete([this] {
           engine().tweens().Value(gameObject(), 1, 0, 0.02f, [this](float v) { height = v; });
         });
