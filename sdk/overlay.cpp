@@ -45,42 +45,14 @@ Root MakeRoot(engine::Engine& engine, std::string name) {
   return {&root, (w > 0 && h > 0) ? w / h : 1.0f};
 }
 
-engine::GameObject& Node(engine::GameObject& parent, std::string name, engine::Vector3 local) {
-  engine::GameObject& o = parent.scene().CreateObject(std::move(name), &parent.transform());
-  o.transform().SetLocalPosition(local);
-  return o;
-}
-
 engine::SpriteRenderer& Sprite(engine::GameObject& parent, std::string name, engine::Vector3 local,
                                engine::Vector3 size, engine::Color color, int order) {
-  engine::GameObject& o = Node(parent, std::move(name), local);
-  auto& sprite = o.AddComponent<engine::SpriteRenderer>();  // no image: a plain colour
-  sprite.size = size;
-  sprite.color = color;
-  sprite.sortingOrder = order;
-  return sprite;
-}
-
-engine::TextMesh& Text(engine::GameObject& parent, std::string name, engine::Vector3 local,
-                       float lineHeight, std::string text, engine::Color color) {
-  engine::GameObject& o = Node(parent, std::move(name), local);
-  o.SetTag("TextLabel");
-  auto& mesh = o.AddComponent<engine::TextMesh>();
-  mesh.text = std::move(text);
-  mesh.color = color;
-  mesh.characterSize = lineHeight;
-  return mesh;
+  return engine::ui::Sprite(parent, std::move(name), local, size, {}, color, order);
 }
 
 engine::TouchControl& Button(engine::GameObject& object, engine::Vector3 size,
                              std::string operation, std::function<void()> press) {
-  object.SetLayer(kUiLayer);
-  object.AddComponent<engine::BoxCollider>(engine::Vector3{},
-                                           engine::Vector3{size.x, size.y, 0.02f});
-  auto& control = object.AddComponent<engine::TouchControl>();
-  control.pressName = std::move(operation);
-  control.onPress = std::move(press);
-  return control;
+  return engine::ui::Button(object, size, kUiLayer, 0.02f, std::move(operation), std::move(press));
 }
 
 void Defer(engine::Engine& engine, std::function<void()> fn) {

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "engine/engine.h"
+#include "engine/ui/builders.h"
 
 namespace sdk::overlay {
 
@@ -28,12 +29,11 @@ struct Root {
 // A new root under the main camera, or a null object when there is none.
 Root MakeRoot(engine::Engine& engine, std::string name);
 
-engine::GameObject& Node(engine::GameObject& parent, std::string name, engine::Vector3 local);
+using engine::ui::Node;
+using engine::ui::Text;  // tagged as the game's localized texts are
+// A plain-coloured panel.
 engine::SpriteRenderer& Sprite(engine::GameObject& parent, std::string name, engine::Vector3 local,
                                engine::Vector3 size, engine::Color color, int order);
-// Tagged "TextLabel", as the game's localized texts are.
-engine::TextMesh& Text(engine::GameObject& parent, std::string name, engine::Vector3 local,
-                       float lineHeight, std::string text, engine::Color color);
 // A box collider on the UI layer over `size` plus a touch control firing
 // `press` on a completed press.
 engine::TouchControl& Button(engine::GameObject& object, engine::Vector3 size,

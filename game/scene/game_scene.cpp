@@ -60,7 +60,7 @@ GameObject& BuildBlock(Scene& scene, SceneAssets& assets, const char* name, floa
   slab.AddComponent<engine::MeshRenderer>(engine::MeshKind::Box, assets.floorMaterial);
 
   GameObject& marker = Child(scene, root, "NextSpawnPos", {0, 0, markerDepth});
-  AddTutorialMarkerTo(scene, root, markerDepth + g::kBlockGap / 2);
+  AddTutorialMarkerTo(root, markerDepth + g::kBlockGap / 2);
 
   auto& floor = root.AddComponent<Floor>();
   floor.startFloor = isStart;

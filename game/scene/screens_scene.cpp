@@ -1,5 +1,8 @@
 #include "game/scene/screens_scene.h"
 
+#include <string_view>
+
+#include "engine/ui/builders.h"
 #include "game/common/scene_contract.h"
 #include "game/play/game_controller.h"
 #include "game/scene/game_scene.h"
@@ -25,43 +28,17 @@ Color Transparent(Color c) {
   return c;
 }
 
-GameObject& Node(Scene& scene, GameObject& parent, const char* name, Vector3 local = {}) {
-  GameObject& o = scene.CreateObject(name, &parent.transform());
-  o.transform().SetLocalPosition(local);
-  return o;
-}
-
-engine::TextMesh& Text(Scene& scene, GameObject& parent, const char* name, Vector3 local,
-                       float size, std::string text, Color color) {
-  GameObject& o = Node(scene, parent, name, local);
-  o.SetTag(tags::kTextLabel);
-  auto& mesh = o.AddComponent<engine::TextMesh>();
-  mesh.text = std::move(text);
-  mesh.color = color;
-  mesh.characterSize = size;
-  return mesh;
-}
-
-engine::SpriteRenderer& Sprite(Scene& scene, GameObject& parent, const char* name, Vector3 local,
-                               Vector3 size, const char* image, Color color, int order = 0) {
-  GameObject& o = Node(scene, parent, name, local);
-  auto& sprite = o.AddComponent<engine::SpriteRenderer>(image);
-  sprite.size = size;
-  sprite.color = color;
-  sprite.sortingOrder = order;
-  return sprite;
-}
+using engine::ui::Node;
+using engine::ui::Sprite;
+using engine::ui::Text;
+// The font switch finds the screens' texts by this tag.
+static_assert(std::string_view(tags::kTextLabel) == engine::ui::kLabelTag);
 
 // A touchable sprite: the collider covers the sprite; `press` runs on a
-// completed press after the button sound.
+// completed press.
 engine::TouchControl& Button(GameObject& object, Vector3 size, const char* operation,
                              std::function<void()> press) {
-  object.SetLayer(layers::kUi);
-  object.AddComponent<engine::BoxCollider>(Vector3{}, Vector3{size.x, size.y, 0.05f});
-  auto& control = object.AddComponent<engine::TouchControl>();
-  control.pressName = operation;
-  control.onPress = std::move(press);
-  return control;
+  return engine::ui::Button(object, size, layers::kUi, 0.05f, operation, std::move(press));
 }
 
 // Buttons whose screens arrive later play their sound and wait for them.
@@ -79,20 +56,18 @@ struct MainMenuParts {
   engine::SpriteRenderer* titleUnderline;
 };
 
-void BuildMainMenu(Scene& scene, engine::Localization& words, GameController& gc,
-                   GameObject& camera) {
-  GameObject& menu = Node(scene, camera, "MainMenu", {0, 0, p::kUiDepth});
+void BuildMainMenu(engine::Localization& words, GameController& gc, GameObject& camera) {
+  GameObject& menu = Node(camera, "MainMenu", {0, 0, p::kUiDepth});
   gc.mainMenuScreen = &menu;
-  gc.titleText =
-      &Text(scene, menu, "Title", {0, 1.05f, 0}, 0.30f, "TURNROLL", Transparent(p::kText));
+  gc.titleText = &Text(menu, "Title", {0, 1.05f, 0}, 0.30f, "TURNROLL", Transparent(p::kText));
   gc.titleText->outlineColor[0] = 255;
   gc.titleText->outlineColor[1] = 107;
   gc.titleText->outlineColor[2] = 89;
-  gc.roundsPlayedText = &Text(scene, menu, "RoundsPlayed", {0, 0.78f, 0}, 0.065f,
+  gc.roundsPlayedText = &Text(menu, "RoundsPlayed", {0, 0.78f, 0}, 0.065f,
                               words.Get("ROUNDS PLAYED") + "0", Transparent(p::kTextDim));
-  gc.highscoreMenuText = &Text(scene, menu, "BestScore", {0, 0.68f, 0}, 0.065f,
+  gc.highscoreMenuText = &Text(menu, "BestScore", {0, 0.68f, 0}, 0.065f,
                                words.Get("BEST SCORE") + ": 0", Transparent(p::kTextDim));
-  gc.tapToPlayText = &Text(scene, menu, "TapToPlay", {0, 0.36f, 0}, 0.11f, words.Get("TAP TO PLAY"),
+  gc.tapToPlayText = &Text(menu, "TapToPlay", {0, 0.36f, 0}, 0.11f, words.Get("TAP TO PLAY"),
                            Transparent(p::kText));
 
   MainMenuParts m{};
@@ -100,9 +75,9 @@ void BuildMainMenu(Scene& scene, engine::Localization& words, GameController& gc
   // with it.
   auto button = [&](const char* name, const char* term, Vector3 at, float size, Color color) {
     const Vector3 extent{size, size, 0};
-    auto& sprite = Sprite(scene, menu, name, at, extent, "button_round", Transparent(color));
+    auto& sprite = Sprite(menu, name, at, extent, "button_round", Transparent(color));
     Button(sprite.gameObject(), extent, name, ButtonSound(gc));
-    auto& caption = Text(scene, sprite.gameObject(), "Caption", {0, 0, -0.01f}, size * 0.1f,
+    auto& caption = Text(sprite.gameObject(), "Caption", {0, 0, -0.01f}, size * 0.1f,
                          words.Get(term), Transparent(p::kText));
     gc.menuCaptions.push_back(&caption);
     return &sprite;
@@ -113,12 +88,12 @@ void BuildMainMenu(Scene& scene, engine::Localization& words, GameController& gc
       button("AchievementsButton", "ACHIEVEMENTS", {-0.21f, -1.45f, 0}, 0.26f, p::kPanel);
   m.rateButton = button("RateButton", "RATE", {0.21f, -1.45f, 0}, 0.26f, p::kPanel);
   m.settingsButton = button("SettingsButton", "SETTINGS", {0.63f, -1.45f, 0}, 0.26f, p::kPanel);
-  m.titleUnderline = &Sprite(scene, menu, "TitleUnderline", {0, 0.90f, 0}, {1.1f, 0.02f, 0}, "bar",
+  m.titleUnderline = &Sprite(menu, "TitleUnderline", {0, 0.90f, 0}, {1.1f, 0.02f, 0}, "bar",
                              Transparent(p::kAccent));
   m.shopButton = button("ShopButton", "SHOP", {0, -1.08f, 0}, 0.30f, p::kAccent);
   m.shopButton->transform().SetLocalScale({0.9f, 0.9f, 1});
-  m.likeButton = &Sprite(scene, menu, "LikeButton", {-0.72f, 1.48f, 0}, {0.18f, 0.18f, 0},
-                         "icon_like", Transparent(p::kAccent));
+  m.likeButton = &Sprite(menu, "LikeButton", {-0.72f, 1.48f, 0}, {0.18f, 0.18f, 0}, "icon_like",
+                         Transparent(p::kAccent));
   Button(m.likeButton->gameObject(), m.likeButton->size, "LikeButton", ButtonSound(gc));
 
   gc.mainMenuSprites = {m.leaderboardButton, m.achievementsButton, m.rateButton,
@@ -127,16 +102,16 @@ void BuildMainMenu(Scene& scene, engine::Localization& words, GameController& gc
   gc.facebookBtnSprite = m.likeButton;
 }
 
-void BuildGemCounter(Scene& scene, GameController& gc, GameObject& camera) {
-  GameObject& corner = Node(scene, camera, "GemCountCorner", {0, 0, 1});
+void BuildGemCounter(GameController& gc, GameObject& camera) {
+  GameObject& corner = Node(camera, "GemCountCorner", {0, 0, 1});
   auto& anchor = corner.AddComponent<AnchorToPosition>();
   anchor.anchorLeft = false;
   anchor.anchorTop = true;
-  GameObject& offset = Node(scene, corner, "GemCountOffset", {-0.11f, -0.10f, 0});
-  GameObject& counter = Node(scene, offset, "GemCount", {0, 0.22f, 0});
+  GameObject& offset = Node(corner, "GemCountOffset", {-0.11f, -0.10f, 0});
+  GameObject& counter = Node(offset, "GemCount", {0, 0.22f, 0});
   gc.gemCountGO = &counter;
-  Sprite(scene, counter, "GemIcon", {0.075f, 0.012f, 0}, {0.035f, 0.035f, 0}, "icon_gem", p::kGold);
-  gc.gemCountText = &Text(scene, counter, "GemCountText", {0, 0, 0}, 0.032f, "0 X", p::kText);
+  Sprite(counter, "GemIcon", {0.075f, 0.012f, 0}, {0.035f, 0.035f, 0}, "icon_gem", p::kGold);
+  gc.gemCountText = &Text(counter, "GemCountText", {0, 0, 0}, 0.032f, "0 X", p::kText);
 }
 
 // The score screen by its parts. The controller's arrays, whose indices
@@ -153,9 +128,9 @@ struct ScoreScreenParts {
   engine::TextMesh* newBestLabel;
 };
 
-void BuildScoreScreen(Scene& scene, engine::Localization& words, GameController& gc,
-                      GameObject& camera, AdScript& ads) {
-  GameObject& screen = Node(scene, camera, "ScoreScreen", {0, 0, p::kUiDepth});
+void BuildScoreScreen(engine::Localization& words, GameController& gc, GameObject& camera,
+                      AdScript& ads) {
+  GameObject& screen = Node(camera, "ScoreScreen", {0, 0, p::kUiDepth});
   gc.mainScoreScreen = &screen;
   gc.buttonColors = {p::kPanel, p::kAccent};
   gc.textColors = {p::kText, p::kHighlightText};
@@ -163,13 +138,13 @@ void BuildScoreScreen(Scene& scene, engine::Localization& words, GameController&
 
   auto panel = [&](const char* name, Vector3 at, Vector3 size) {
     const bool strip = size.y < 0.05f;
-    return &Sprite(scene, screen, name, at, size, strip ? "bar" : "panel", Transparent(p::kPanel));
+    return &Sprite(screen, name, at, size, strip ? "bar" : "panel", Transparent(p::kPanel));
   };
   // A text on a panel, placed relative to the panel's centre.
   auto textOn = [&](engine::SpriteRenderer& on, const char* name, Vector3 offset, float size,
                     std::string text) {
-    return &Text(scene, on.gameObject(), name, offset + Vector3{0, 0, -0.01f}, size,
-                 std::move(text), Transparent(p::kText));
+    return &Text(on.gameObject(), name, offset + Vector3{0, 0, -0.01f}, size, std::move(text),
+                 Transparent(p::kText));
   };
   s.pointsPanel = panel("PointsPanel", {0, 0.70f, 0.01f}, {1.5f, 0.55f, 0});
   s.bestPanel = panel("BestPanel", {0, 0.29f, 0.01f}, {1.5f, 0.24f, 0});
@@ -195,8 +170,8 @@ void BuildScoreScreen(Scene& scene, engine::Localization& words, GameController&
     auto* label = textOn(*button, "Caption", {}, 0.022f, words.Get(term));
     label->gameObject().AddComponent<AlphaFollower>().source = button;
   }
-  s.newBestLabel = &Text(scene, screen, "NewBest", {0, 1.12f, 0}, 0.09f, words.Get("NEW BEST"),
-                         Transparent(p::kGold));
+  s.newBestLabel =
+      &Text(screen, "NewBest", {0, 1.12f, 0}, 0.09f, words.Get("NEW BEST"), Transparent(p::kGold));
   s.newBestLabel->gameObject().SetActive(false);
 
   struct ScreenButton {
@@ -212,29 +187,29 @@ void BuildScoreScreen(Scene& scene, engine::Localization& words, GameController&
       {"ScoreAchievementsButton", s.achievementsButton, ButtonSound(gc)},
   };
   for (const ScreenButton& b : buttons) {
-    GameObject& button = Node(scene, screen, b.name,
-                              b.background->transform().localPosition() - Vector3{0, 0, 0.02f});
+    GameObject& button =
+        Node(screen, b.name, b.background->transform().localPosition() - Vector3{0, 0, 0.02f});
     Button(button, b.background->size, b.name, b.press);
     gc.buttonTransforms.push_back(&button);
   }
 
   // The video button slides in from the right; its holder's scale puts local
   // x 1 just off screen and 0.25 well on it.
-  GameObject& holder = Node(scene, screen, "VideoHolder", {0, -1.28f, -0.02f});
+  GameObject& holder = Node(screen, "VideoHolder", {0, -1.28f, -0.02f});
   holder.transform().SetLocalScale({1.4f, 1.4f, 1});
-  GameObject& video = Node(scene, holder, "VideoButton", {1, 0, 0});
-  s.videoButton = &Sprite(scene, video, "VideoBackground", {}, {0.55f, 0.16f, 0}, "panel",
-                          Transparent(p::kAccent));
-  Sprite(scene, video, "VideoIcon", {-0.21f, 0, -0.01f}, {0.09f, 0.09f, 0}, "icon_video", p::kText);
+  GameObject& video = Node(holder, "VideoButton", {1, 0, 0});
+  s.videoButton =
+      &Sprite(video, "VideoBackground", {}, {0.55f, 0.16f, 0}, "panel", Transparent(p::kAccent));
+  Sprite(video, "VideoIcon", {-0.21f, 0, -0.01f}, {0.09f, 0.09f, 0}, "icon_video", p::kText);
   s.videoCaption =
       textOn(*s.videoButton, "VideoLabel", {0.04f, 0, 0}, 0.035f, words.Get("FREE GEMS"));
   Button(video, s.videoButton->size, "ShowVideoAdForCoins", [&ads] { ads.ShowVideoAdForCoins(); });
   gc.buttonTransforms.push_back(&video);
   video.SetActive(false);
   gc.videoAdButton = &video;
-  s.scoreAccent = &Sprite(scene, screen, "ScoreAccent", {0, 0.84f, 0}, {0.3f, 0.012f, 0}, "bar",
+  s.scoreAccent = &Sprite(screen, "ScoreAccent", {0, 0.84f, 0}, {0.3f, 0.012f, 0}, "bar",
                           Transparent(p::kAccent));
-  s.bestAccent = &Sprite(scene, screen, "BestAccent", {0, 0.20f, 0}, {0.2f, 0.012f, 0}, "bar",
+  s.bestAccent = &Sprite(screen, "BestAccent", {0, 0.20f, 0}, {0.2f, 0.012f, 0}, "bar",
                          Transparent(p::kAccent));
 
   // Backgrounds 0-2 and texts 1-4 take the highlight colours on a new best;
@@ -261,39 +236,24 @@ void BuildScoreScreen(Scene& scene, engine::Localization& words, GameController&
   screen.SetActive(false);
 }
 
-// Markers on each block where the tutorial stops the round: met by the
-// ball's trigger when the next block is at the middle of the tap window.
-void AddTutorialMarker(Scene& scene, GameObject& block, float nextFloorBegins) {
-  const float tapDistance = geometry::TapDistance(geometry::kTrackSpeed);
-  const float markerFront = nextFloorBegins - tapDistance + geometry::kBallTriggerRadius;
-  GameObject& marker =
-      Node(scene, block, "TutorialMarker",
-           {0, -geometry::kApothem + geometry::kFloorColliderHeight / 2, markerFront + 0.05f});
-  marker.SetTag(tags::kTutorial);
-  marker.SetLayer(layers::kPickup);
-  auto& box = marker.AddComponent<engine::BoxCollider>(
-      Vector3{}, Vector3{geometry::kFloorColliderWidth, geometry::kFloorColliderHeight, 0.1f});
-  box.mask = engine::LayerBit(layers::kBall);
-}
-
 GameObject& BuildTutorialContainer(Scene& scene, engine::Localization& words) {
   GameObject& container = scene.CreateObject("TutorialContainer");
   container.SetTag(tags::kTutorialContainer);
 
-  GameObject& stop = Node(scene, container, "Tutorial1", {0, 0, p::kUiDepth});
+  GameObject& stop = Node(container, "Tutorial1", {0, 0, p::kUiDepth});
   stop.SetTag(tags::kTutorial1);
-  GameObject& finger = Node(scene, stop, "Finger", {0.12f, -0.75f, 0});
-  Sprite(scene, finger, "FingerImage", {0, -0.12f, 0}, {0.22f, 0.3f, 0}, "finger", p::kText, 2);
-  auto& shine = Sprite(scene, stop, "FingerShine", {0.08f, -0.6f, 0.01f}, {0.3f, 0.3f, 0}, "glow",
+  GameObject& finger = Node(stop, "Finger", {0.12f, -0.75f, 0});
+  Sprite(finger, "FingerImage", {0, -0.12f, 0}, {0.22f, 0.3f, 0}, "finger", p::kText, 2);
+  auto& shine = Sprite(stop, "FingerShine", {0.08f, -0.6f, 0.01f}, {0.3f, 0.3f, 0}, "glow",
                        Transparent(p::kGold), 1);
 
-  GameObject& round = Node(scene, container, "Tutorial2", {0, 0, p::kUiDepth});
+  GameObject& round = Node(container, "Tutorial2", {0, 0, p::kUiDepth});
   round.SetTag(tags::kTutorial2);
-  Text(scene, round, "TutorialHint", {0, 1.0f, 0}, 0.07f, words.Get("TUTORIAL TAP"), p::kText);
-  auto& end = Sprite(scene, round, "TutorialEndButton", {0, -1.35f, 0}, {0.7f, 0.2f, 0}, "panel",
-                     p::kAccent);
-  Text(scene, end.gameObject(), "TutorialEndLabel", {0, 0, -0.01f}, 0.06f,
-       words.Get("TUTORIAL DONE"), p::kText);
+  Text(round, "TutorialHint", {0, 1.0f, 0}, 0.07f, words.Get("TUTORIAL TAP"), p::kText);
+  auto& end =
+      Sprite(round, "TutorialEndButton", {0, -1.35f, 0}, {0.7f, 0.2f, 0}, "panel", p::kAccent);
+  Text(end.gameObject(), "TutorialEndLabel", {0, 0, -0.01f}, 0.06f, words.Get("TUTORIAL DONE"),
+       p::kText);
   auto& endControl = Button(end.gameObject(), end.size, "EndTutorial", nullptr);
 
   auto& tutorial = stop.AddComponent<Tutorial>();
@@ -311,17 +271,28 @@ void DefineTutorialTemplate(SceneAssets& assets) {
                               }};
 }
 
-void AddTutorialMarkerTo(Scene& scene, GameObject& block, float nextFloorBegins) {
-  AddTutorialMarker(scene, block, nextFloorBegins);
+// Markers on each block where the tutorial stops the round: met by the
+// ball's trigger when the next block is at the middle of the tap window.
+void AddTutorialMarkerTo(GameObject& block, float nextFloorBegins) {
+  const float tapDistance = geometry::TapDistance(geometry::kTrackSpeed);
+  const float markerFront = nextFloorBegins - tapDistance + geometry::kBallTriggerRadius;
+  GameObject& marker =
+      Node(block, "TutorialMarker",
+           {0, -geometry::kApothem + geometry::kFloorColliderHeight / 2, markerFront + 0.05f});
+  marker.SetTag(tags::kTutorial);
+  marker.SetLayer(layers::kPickup);
+  auto& box = marker.AddComponent<engine::BoxCollider>(
+      Vector3{}, Vector3{geometry::kFloorColliderWidth, geometry::kFloorColliderHeight, 0.1f});
+  box.mask = engine::LayerBit(layers::kBall);
 }
 
 void BuildScreens(engine::Engine& engine, SceneAssets& assets, GameController& gc,
                   GameObject& camera) {
   Scene& scene = engine.scene();
   engine::Localization& words = engine.localization();
-  BuildMainMenu(scene, words, gc, camera);
-  BuildGemCounter(scene, gc, camera);
-  BuildScoreScreen(scene, words, gc, camera, *gc.gameObject().GetComponent<AdScript>());
+  BuildMainMenu(words, gc, camera);
+  BuildGemCounter(gc, camera);
+  BuildScoreScreen(words, gc, camera, *gc.gameObject().GetComponent<AdScript>());
   gc.tutorialContainer = &assets.tutorialContainer;
   gc.chineseFont = &assets.chineseFont;
   GameObject& promotion = scene.CreateObject("BrindlexPromotionController");

@@ -14,6 +14,6 @@ void BuildScreens(engine::Engine& engine, SceneAssets& assets, GameController& g
 void DefineTutorialTemplate(SceneAssets& assets);
 // The marker where a tutorial round stops on this block; `nextFloorBegins`
 // is the depth, in the block's frame, at which the next block's floor starts.
-void AddTutorialMarkerTo(engine::Scene& scene, engine::GameObject& block, float nextFloorBegins);
+void AddTutorialMarkerTo(engine::GameObject& block, float nextFloorBegins);
 
 }  // namespace game
