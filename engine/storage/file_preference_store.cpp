@@ -9,6 +9,7 @@
 #include <charconv>
 #include <system_error>
 
+#include "engine/storage/durable_file.h"
 #include "engine/storage/snapshot.h"
 
 namespace engine {
@@ -65,52 +66,6 @@ ReadResult ReadSlotFile(const fs::path& path, std::vector<std::uint8_t>& out, st
   return ReadResult::kRead;
 }
 
-// Overwrites in place and trims, rather than truncating first: there is no
-// moment when the slot is empty, and it is about twice as fast on ext4. A
-// torn write still fails authentication like any other damage.
-bool WriteWholeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes,
-                    std::string& error) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    error = ErrnoText(errno);
-    return false;
-  }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = ErrnoText(errno);
-      ::close(fd);
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) {
-    error = "truncate: " + ErrnoText(errno);
-    ::close(fd);
-    return false;
-  }
-  if (::fsync(fd) != 0) {
-    error = "fsync: " + ErrnoText(errno);
-    ::close(fd);
-    return false;
-  }
-  if (::close(fd) != 0) {
-    error = "close: " + ErrnoText(errno);
-    return false;
-  }
-  return true;
-}
-
-// Makes a new or renamed directory entry durable; best effort.
-void SyncDirectory(const fs::path& dir) {
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 // Renames `slotName` to `slotName.damaged-<n>`, n one past the highest
 // present, then drops all but the newest `keep`. Returns the new name.
 bool MoveAside(const fs::path& dir, const std::string& slotName, int keep, std::string& newName,
@@ -139,15 +94,14 @@ bool MoveAside(const fs::path& dir, const std::string& slotName, int keep, std::
   for (std::size_t i = 0; i + kept < present.size(); ++i) {
     fs::remove_all(dir / (prefix + std::to_string(present[i])), ec);
   }
-  SyncDirectory(dir);
+  durable::SyncFolder(dir);
   return true;
 }
 
 }  // namespace
 
 std::unique_ptr<FilePreferenceStore> FilePreferenceStore::Open(const fs::path& directory,
-                                                               const StoreKey& key,
-                                                               Logger logger) {
+                                                               const StoreKey& key, Logger logger) {
   std::unique_ptr<FilePreferenceStore> store(
       new FilePreferenceStore(directory, key, std::move(logger)));
   try {
@@ -277,10 +231,12 @@ void FilePreferenceStore::Save() {
   std::string error;
   const fs::path path = SlotPath(nextSlot_);
   const std::uint64_t generation = generation_ + 1;
-  bool ok = snapshot::Encode(values_, plain_, error,
-                             snapshot::kMaxFileBytes - seal::kOverheadBytes) &&
-            seal::Seal(key_, generation, plain_, sealed_, error) &&
-            WriteWholeFile(path, sealed_, error);
+  // Written in place: a torn write fails authentication like any other
+  // damage, and the other slot still holds the newest state.
+  bool ok =
+      snapshot::Encode(values_, plain_, error, snapshot::kMaxFileBytes - seal::kOverheadBytes) &&
+      seal::Seal(key_, generation, plain_, sealed_, error) &&
+      durable::OverwriteFile(path, sealed_, 0600, error);
   if (!ok) {
     if (!saveFailing_) {
       Log("progress: cannot save to " + path.string() + " (" + error +
@@ -290,7 +246,7 @@ void FilePreferenceStore::Save() {
     return;
   }
   if (!slotOnDisk_[nextSlot_]) {
-    SyncDirectory(directory_);
+    durable::SyncFolder(directory_);
     slotOnDisk_[nextSlot_] = true;
   }
   saveFailing_ = false;

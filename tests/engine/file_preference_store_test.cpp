@@ -13,6 +13,7 @@
 
 #include "engine/storage/file_preference_store.h"
 #include "engine/storage/snapshot.h"
+#include "tests/engine/file_faults.h"
 
 namespace {
 
@@ -165,6 +166,38 @@ TEST_F(FileStoreTest, FailingSavesLogOnceAndRecover) {
   auto reopened = Open();
   EXPECT_EQ(reopened->values(), store->values());
   EXPECT_EQ(logs_.size(), 1u);
+}
+
+// A disk failing at any step of a save: the value is kept in memory, one
+// line says so, a reload finds the state before the save or, once every
+// byte was written, the one saved; the next save goes through.
+TEST_F(FileStoreTest, ASaveFailingAtAnyStepKeepsTheLastStateLoadable) {
+  {
+    auto store = Open();
+    store->SetInt("a", 1);
+    store->SetInt("a", 2);  // both slots on disk
+  }
+  const Bytes a = ReadAll(Slot(0)), b = ReadAll(Slot(1));
+  for (int n = 1;; ++n) {
+    WriteAll(Slot(0), a);
+    WriteAll(Slot(1), b);
+    logs_.clear();
+    auto store = Open();
+    enginetest::FailingFileCalls calls(n);
+    {
+      engine::durable::ScopedFileCalls use(calls);
+      store->SetInt("a", 3);
+    }
+    if (calls.failed.empty()) break;
+    SCOPED_TRACE("call " + std::to_string(n) + " (" + calls.failed + ") fails");
+    EXPECT_EQ(store->GetInt("a"), 3);
+    ASSERT_EQ(logs_.size(), 1u);
+    EXPECT_NE(logs_[0].find("No space left on device"), std::string::npos) << logs_[0];
+    const bool allWritten = calls.failed != "open" && calls.failed != "write";
+    EXPECT_EQ(Open()->GetInt("a"), allWritten ? 3 : 2);
+    store->SetInt("a", 4);
+    EXPECT_EQ(Open()->GetInt("a"), 4);
+  }
 }
 
 TEST_F(FileStoreTest, ValueOverTheCapsIsKeptInMemoryButNotSaved) {
