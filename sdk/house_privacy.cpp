@@ -5,6 +5,8 @@
 #include <string>
 #include <system_error>
 
+#include "engine/storage/durable_file.h"
+
 namespace sdk {
 
 namespace {
@@ -186,22 +188,12 @@ void HousePrivacy::Save() const {
   if (file_.empty() || !choice_) return;
   std::error_code ec;
   if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
-  // Written beside and renamed over, so a crash mid-write leaves the old word.
-  std::filesystem::path temp = file_;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << (*choice_ == PrivacyChoice::Accept ? kAcceptWord : kDeclineWord) << '\n';
-    out.flush();
-    if (!out) {
-      engine_.Log("privacy: cannot write " + temp.string() + "; the choice is kept for this run");
-      return;
-    }
-  }
-  std::filesystem::rename(temp, file_, ec);
-  if (ec) {
-    engine_.Log("privacy: cannot replace " + file_.string() + ": " + ec.message());
-    std::filesystem::remove(temp, ec);
+  const std::string word =
+      std::string(*choice_ == PrivacyChoice::Accept ? kAcceptWord : kDeclineWord) + '\n';
+  std::string error;
+  if (!engine::durable::ReplaceFile(file_, word, error)) {
+    engine_.Log("privacy: cannot save " + file_.string() + " (" + error +
+                "); the choice is kept for this run");
   }
 }
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "engine/core/trace.h"
+#include "engine/storage/durable_file.h"
 
 namespace engine {
 
@@ -27,6 +27,7 @@ GameServices::GameServices(Trace& trace, Clock clock, Logger log)
 
 void GameServices::UseFile(std::string file) {
   file_ = std::move(file);
+  saveFailing_ = false;
   best_.clear();
   unlocked_.clear();
   Load();
@@ -91,21 +92,21 @@ void GameServices::Load() {
     log_("game services: skipped " + std::to_string(bad) + " unreadable records in " + file_);
 }
 
-void GameServices::Save() const {
+void GameServices::Save() {
   if (file_.empty()) return;
-  const std::string temp = file_ + ".new";
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    for (const auto& [name, value] : best_) out << "score " << name << ' ' << value << '\n';
-    for (const auto& name : unlocked_) out << "unlock " << name << '\n';
-    if (!out) {
-      if (log_) log_("game services: cannot write " + temp);
-      return;
-    }
+  std::string records, error;
+  for (const auto& [name, value] : best_)
+    records += "score " + name + ' ' + std::to_string(value) + '\n';
+  for (const auto& name : unlocked_) records += "unlock " + name + '\n';
+  if (durable::ReplaceFile(file_, records, error)) {
+    saveFailing_ = false;
+    return;
   }
-  // These records can be rebuilt by playing; a rename is crash-safe enough.
-  if (std::rename(temp.c_str(), file_.c_str()) != 0 && log_)
-    log_("game services: cannot replace " + file_);
+  // One line per run of failures: a full disk fails every round's save.
+  if (!saveFailing_ && log_)
+    log_("game services: cannot save " + file_ + " (" + error +
+         "); the records are kept for this run");
+  saveFailing_ = true;
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // The platform's game services, kept locally: a leaderboard of best scores
 // per board and a set of unlocked achievements, written to their own file so
-// they survive restarts. Initialising signs in a moment later, without a
+// they survive restarts; a save that fails (a full disk) keeps the previous
+// file and says so in one log line. Initialising signs in a moment later, without a
 // callback, as a phone's services do.
 #pragma once
 
@@ -38,13 +39,14 @@ class GameServices {
 
  private:
   void Load();
-  void Save() const;
+  void Save();
 
   Trace* trace_;
   Clock clock_;
   std::string file_;
   Logger log_;
   double signedInAt_ = -1;
+  bool saveFailing_ = false;  // logs once per run of failed saves
   std::map<std::string, long long, std::less<>> best_;
   std::set<std::string, std::less<>> unlocked_;
 };

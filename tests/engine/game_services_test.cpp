@@ -7,8 +7,18 @@
 
 #include "engine/core/trace.h"
 #include "engine/platform/game_services.h"
+#include "engine/storage/durable_file.h"
+#include "tests/engine/file_faults.h"
 
 namespace {
+
+using enginetest::FailingFileCalls;
+using enginetest::FileSizeLimit;
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 class GameServicesTest : public ::testing::Test {
  protected:
@@ -63,6 +73,54 @@ TEST_F(GameServicesTest, GarbageInTheFileIsSkippedWithOneLine) {
   EXPECT_TRUE(services.IsUnlocked("ok_name"));
   EXPECT_EQ(services.achievements().size(), 1u);
   ASSERT_EQ(log.size(), 1u);
+}
+
+// A disk that fills up mid-save: the records already kept stay in the file,
+// the failure is one log line however many saves fail, and the next save
+// once there is room writes everything.
+TEST_F(GameServicesTest, AFullDiskKeepsTheOldFileAndSaysSoOnce) {
+  auto services = Make();
+  services.ReportScore("Leaderboard", 1);
+  const std::string before = ReadAll(file);
+  ASSERT_EQ(before, "score Leaderboard 1\n");
+  {
+    FileSizeLimit full(8);  // bytes: less than one record
+    services.ReportScore("Leaderboard", 2);
+    services.UnlockAchievement("plumo_score50");
+  }
+  EXPECT_EQ(ReadAll(file), before);
+  EXPECT_FALSE(std::filesystem::exists(engine::durable::TemporaryFor(file)));
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("game services: cannot save " + file), std::string::npos) << log[0];
+  EXPECT_NE(log[0].find("File too large"), std::string::npos) << log[0];
+  EXPECT_EQ(services.BestScore("Leaderboard"), 2) << "kept for this run";
+
+  services.ReportScore("Leaderboard", 3);
+  EXPECT_EQ(ReadAll(file), "score Leaderboard 3\nunlock plumo_score50\n");
+  EXPECT_EQ(log.size(), 1u);
+}
+
+TEST_F(GameServicesTest, ASaveFailingAtAnyStepKeepsTheOldRecords) {
+  Make().ReportScore("Leaderboard", 1);
+  const std::string before = ReadAll(file);
+  for (int n = 1;; ++n) {
+    std::ofstream(file, std::ios::trunc) << before;
+    auto services = Make();
+    log.clear();
+    FailingFileCalls calls(n);
+    {
+      engine::durable::ScopedFileCalls use(calls);
+      services.ReportScore("Leaderboard", 2);
+    }
+    if (calls.failed.empty()) break;
+    if (calls.renamed) continue;  // the new records were already in place
+    SCOPED_TRACE("call " + std::to_string(n) + " (" + calls.failed + ") fails");
+    EXPECT_EQ(ReadAll(file), before);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("No space left on device"), std::string::npos) << log[0];
+  }
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(Make().BestScore("Leaderboard"), 2);
 }
 
 }  // namespace

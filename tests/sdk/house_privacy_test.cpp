@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/storage/durable_file.h"
+#include "tests/engine/file_faults.h"
 #include "tests/sdk/sdk_fixture.h"
 
 namespace sdktest {
@@ -173,6 +175,20 @@ TEST_F(HousePrivacyTest, ADirectoryInTheWayIsHarmless) {
   EXPECT_EQ(privacy.choice(), PrivacyChoice::Decline) << "kept in memory for this run";
   EXPECT_EQ(dismissed, 1);
   EXPECT_FALSE(platform.log.empty()) << "the failed save is logged";
+}
+
+TEST_F(HousePrivacyTest, AFullDiskKeepsTheOldChoiceAndSaysSo) {
+  WriteFile("accept\n");
+  HousePrivacy privacy(eng, file);
+  {
+    enginetest::FileSizeLimit full(3);  // bytes: less than either word
+    Choose(privacy, "PrivacyDeclineButton");
+  }
+  EXPECT_EQ(privacy.choice(), PrivacyChoice::Decline) << "kept for this run";
+  EXPECT_EQ(HousePrivacy(eng, file).choice(), PrivacyChoice::Accept);
+  EXPECT_FALSE(fs::exists(engine::durable::TemporaryFor(file)));
+  ASSERT_EQ(platform.log.size(), 1u);
+  EXPECT_NE(platform.log[0].find("privacy: cannot save"), std::string::npos) << platform.log[0];
 }
 
 TEST_F(HousePrivacyTest, AnEmptyPathKeepsTheChoiceInMemoryOnly) {
