@@ -126,6 +126,10 @@ if(TURNROLL_TESTS)
                    ${CMAKE_BINARY_DIR}/desktop-smoke)
   set_tests_properties(desktop.smoke_screenshots PROPERTIES LABELS desktop SKIP_RETURN_CODE 77
                        TIMEOUT 120)
+  add_test(NAME desktop.quiet_without_sound
+           COMMAND sh ${CMAKE_SOURCE_DIR}/tests/desktop/quiet_audio.sh $<TARGET_FILE:turnroll>)
+  set_tests_properties(desktop.quiet_without_sound PROPERTIES LABELS desktop SKIP_RETURN_CODE 77
+                       TIMEOUT 60)
   add_test(NAME desktop.no_display_exits_2
            COMMAND sh -c "env -u DISPLAY -u WAYLAND_DISPLAY \"$0\" 2>&1 | grep -q display; \
                           env -u DISPLAY -u WAYLAND_DISPLAY \"$0\" 2>/dev/null; test $? -eq 2"

@@ -2,9 +2,13 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#ifndef __EMSCRIPTEN__
+#include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace backends::desktop {
@@ -12,9 +16,35 @@ namespace backends::desktop {
 namespace {
 ALCdevice* Device(void* d) { return static_cast<ALCdevice*>(d); }
 ALCcontext* Context(void* c) { return static_cast<ALCcontext*>(c); }
+
+// Without a sound card OpenAL and the ALSA library under it each print their
+// own errors to stderr before we say the same in one line. Both are quieted
+// unless the player asked OpenAL for its log (ALSOFT_LOGLEVEL above 0); it
+// reads the level at its first use, so this runs before the device opens.
+#ifndef __EMSCRIPTEN__
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietTheSoundLibraries() {
+  const char* level = std::getenv("ALSOFT_LOGLEVEL");
+  if (level && std::strtol(level, nullptr, 0) > 0) return;
+  ::setenv("ALSOFT_LOGLEVEL", "0", 0);
+  // ALSA lets a program replace the handler of its messages. It is looked
+  // up rather than linked, as OpenAL may run without it; once loaded it
+  // stays for the rest of the run.
+  using SetHandler = int (*)(decltype(&IgnoreAlsaError));
+  void* alsa = ::dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+  if (!alsa) return;
+  if (auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler"))) {
+    set(IgnoreAlsaError);
+  }
+}
+#else
+void QuietTheSoundLibraries() {}  // the browser's OpenAL prints nothing of its own
+#endif
 }  // namespace
 
 OpenALAudio::OpenALAudio(LogFn log) {
+  QuietTheSoundLibraries();
   device_ = alcOpenDevice(nullptr);
   if (!device_) {
     log("audio: no sound device could be opened; the game plays silently");
@@ -65,8 +95,8 @@ unsigned OpenALAudio::BufferFor(const engine::AudioClip& clip) {
   });
   ALuint buffer = 0;
   alGenBuffers(1, &buffer);
-  alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(int16_t)),
-               clip.sampleRate);
+  alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(),
+               static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), clip.sampleRate);
   buffers_.emplace(&clip, buffer);
   return buffer;
 }
