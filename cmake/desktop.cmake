@@ -9,11 +9,13 @@ if(_main_test_sources)
   set_property(TARGET turnroll-tests PROPERTY SOURCES ${_main_test_sources})
 endif()
 
-# Input mapping and the platform: no window system, so tests link them.
+# Input mapping, frame pacing and the command line: no window system, so
+# tests link them.
 add_library(turnroll_desktop_core STATIC
   ${CMAKE_SOURCE_DIR}/backends/desktop/input_state.cpp
-  ${CMAKE_SOURCE_DIR}/apps/turnroll/frame_stats.cpp)
-target_link_libraries(turnroll_desktop_core PUBLIC turnroll_game)
+  ${CMAKE_SOURCE_DIR}/apps/turnroll/frame_stats.cpp
+  ${CMAKE_SOURCE_DIR}/apps/turnroll/options.cpp)
+target_link_libraries(turnroll_desktop_core PUBLIC turnroll_host)
 
 if(TURNROLL_TESTS)
   file(GLOB desktop_test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/desktop/*.cpp)
@@ -52,9 +54,9 @@ target_link_libraries(turnroll_desktop PUBLIC turnroll_desktop_core PkgConfig::T
                       PkgConfig::TURNROLL_OPENAL)
 
 file(GLOB turnroll_app_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/apps/turnroll/*.cpp)
-list(FILTER turnroll_app_sources EXCLUDE REGEX "/frame_stats\\.cpp$")
+list(FILTER turnroll_app_sources EXCLUDE REGEX "/(frame_stats|options)\\.cpp$")
 add_executable(turnroll ${turnroll_app_sources})
-target_link_libraries(turnroll PRIVATE turnroll_sim turnroll_gl turnroll_desktop CLI11::CLI11)
+target_link_libraries(turnroll PRIVATE turnroll_host turnroll_gl turnroll_desktop)
 
 # Fonts: the glyphs the game can show, cut at build time from Debian's fonts.
 set(TURNROLL_LATIN_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)

@@ -13,12 +13,12 @@ constexpr const char* kReplayButton = "ReplayButton";
 constexpr const char* kTutorialEndButton = "TutorialEndButton";
 constexpr int kTutorialStops = 5;
 
-std::unique_ptr<Bot> MakeBot(BotKind kind, uint64_t seed) {
-  switch (kind) {
+std::unique_ptr<Bot> MakeBot(const Autoplay::Config& config) {
+  switch (config.bot) {
     case BotKind::Perfect:
       return std::make_unique<PerfectBot>();
     case BotKind::Random:
-      return std::make_unique<RandomBot>(seed);
+      return std::make_unique<RandomBot>(config.seed, config.botErrorMs);
     case BotKind::None:
       return nullptr;
   }
@@ -33,7 +33,7 @@ Autoplay::Autoplay(engine::Engine& engine, game::GameController& game, const Con
       config_(config),
       script_(script),
       onRound_(std::move(onRound)),
-      bot_(MakeBot(config.bot, config.seed)),
+      bot_(MakeBot(config)),
       autoStart_(script == nullptr || config.bot != BotKind::None) {}
 
 bool Autoplay::Press(std::string_view objectName) {
@@ -41,41 +41,52 @@ bool Autoplay::Press(std::string_view objectName) {
   return control && control->Tap();
 }
 
+std::optional<std::string> Autoplay::Act(const ScriptAction& action) {
+  switch (action.kind) {
+    case ActionKind::Start:
+      Press(kStartArea);
+      break;
+    case ActionKind::Pause:
+      engine_.Pause(true);
+      break;
+    case ActionKind::Resume:
+      engine_.Pause(false);
+      break;
+    case ActionKind::FocusLost:
+      engine_.Focus(false);
+      break;
+    case ActionKind::FocusGained:
+      engine_.Focus(true);
+      break;
+    case ActionKind::Press:
+      if (!engine_.touchControls().Find(action.argument)) {
+        return "line " + std::to_string(action.line) + ": no touch control named \"" +
+               action.argument + "\"";
+      }
+      Press(action.argument);
+      break;
+    case ActionKind::Tap:
+    case ActionKind::Back:
+      break;  // the frame's input
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> Autoplay::BeforeFrame(double now, engine::InputFrame& input) {
+  const bool started = engine_.time().frameCount > 0;
   // An action belongs to the first frame that starts at or after its time.
   while (script_ && nextAction_ < script_->actions.size() &&
          script_->actions[nextAction_].seconds <= now + 1e-9) {
     const ScriptAction& action = script_->actions[nextAction_++];
-    switch (action.kind) {
-      case ActionKind::Start:
-        Press(kStartArea);
-        break;
-      case ActionKind::Tap:
-        input.pointerDown = true;
-        input.pointerHeld = true;
-        break;
-      case ActionKind::Back:
-        input.backDown = true;
-        break;
-      case ActionKind::Pause:
-        engine_.Pause(true);
-        break;
-      case ActionKind::Resume:
-        engine_.Pause(false);
-        break;
-      case ActionKind::FocusLost:
-        engine_.Focus(false);
-        break;
-      case ActionKind::FocusGained:
-        engine_.Focus(true);
-        break;
-      case ActionKind::Press:
-        if (!engine_.touchControls().Find(action.argument)) {
-          return "line " + std::to_string(action.line) + ": no touch control named \"" +
-                 action.argument + "\"";
-        }
-        Press(action.argument);
-        break;
+    if (action.kind == ActionKind::Tap) {
+      input.pointerDown = true;
+      input.pointerHeld = true;
+    } else if (action.kind == ActionKind::Back) {
+      input.backDown = true;
+    } else if (!started) {
+      beforeStart_.push_back(&action);
+    } else if (auto error = Act(action)) {
+      return error;
     }
   }
 
@@ -83,12 +94,9 @@ std::optional<std::string> Autoplay::BeforeFrame(double now, engine::InputFrame&
       now - phaseSince_ >= kMenuPause) {
     Press(kStartArea);
   }
-  if (phase_ == Phase::ScoreScreen && now - phaseSince_ >= kScoreScreenPause) {
-    const bool scriptDone = !script_ || nextAction_ >= script_->actions.size();
-    if (round_ >= config_.rounds && scriptDone) {
-      finished_ = true;
-      return std::nullopt;
-    }
+  // The last score screen is left alone: AfterFrame ends the run there.
+  const bool lastRound = round_ >= config_.rounds && scriptDone();
+  if (phase_ == Phase::ScoreScreen && !lastRound && now - phaseSince_ >= kScoreScreenPause) {
     // The replay button answers one frame after the screen shows; a script
     // without a bot presses it itself.
     if (!autoStart_ || Press(kReplayButton)) {
@@ -111,7 +119,11 @@ std::optional<std::string> Autoplay::BeforeFrame(double now, engine::InputFrame&
   return std::nullopt;
 }
 
-void Autoplay::AfterFrame(double frameEnd, bool fellWithAnim) {
+std::optional<std::string> Autoplay::AfterFrame(double frameEnd) {
+  for (const ScriptAction* action : beforeStart_) {
+    if (auto error = Act(*action)) return error;
+  }
+  beforeStart_.clear();
   if (game_.paused && !wasPaused_) ++tutorialStops_;
   wasPaused_ = game_.paused;
   if (phase_ != Phase::Rolling && !game_.gameOver) {
@@ -125,11 +137,18 @@ void Autoplay::AfterFrame(double frameEnd, bool fellWithAnim) {
       phase_ = Phase::Menu;  // the tutorial's end prepared the next round
       tutorialRound_ = false;
     } else {
-      Report(fellWithAnim ? "rolledOff" : "missed");
+      Report(game_.lastFallWithAnim() ? "rolledOff" : "missed");
       phase_ = Phase::ScoreScreen;
     }
     phaseSince_ = frameEnd;
   }
+  // Every round played, its score screen seen and every script line given
+  // to the game, this one's included.
+  if (phase_ == Phase::ScoreScreen && round_ >= config_.rounds && scriptDone() &&
+      frameEnd - phaseSince_ >= kScoreScreenPause) {
+    finished_ = true;
+  }
+  return std::nullopt;
 }
 
 void Autoplay::Stop() {

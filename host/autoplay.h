@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "host/bot.h"
@@ -33,6 +34,7 @@ class Autoplay {
     BotKind bot = BotKind::None;
     uint64_t seed = 1;
     int rounds = 1;
+    double botErrorMs = kDefaultBotErrorMs;  // the random bot's
   };
   Autoplay(engine::Engine& engine, game::GameController& game, const Config& config,
            const Script* script, std::function<void(const RoundSummary&)> onRound = {});
@@ -41,8 +43,8 @@ class Autoplay {
   // in the frame's input. An error (a press of an unknown control) ends the
   // run with its message.
   std::optional<std::string> BeforeFrame(double now, engine::InputFrame& input);
-  // After the frame; `fellWithAnim` tells how the last fall was eased.
-  void AfterFrame(double frameEnd, bool fellWithAnim);
+  // After the frame, which ended at `frameEnd`.
+  std::optional<std::string> AfterFrame(double frameEnd);
   // The rounds are played, their score screens seen, the script is done.
   bool finished() const { return finished_; }
   // Reports a round still rolling.
@@ -51,6 +53,9 @@ class Autoplay {
  private:
   enum class Phase { Menu, Rolling, ScoreScreen };
   bool Press(std::string_view objectName);
+  // The actions that act on the game itself rather than on a frame's input.
+  std::optional<std::string> Act(const ScriptAction& action);
+  bool scriptDone() const { return !script_ || nextAction_ >= script_->actions.size(); }
   void Report(const char* end);
 
   engine::Engine& engine_;
@@ -65,6 +70,9 @@ class Autoplay {
   int round_ = 0;
   int gemsAtStart_ = 0;
   size_t nextAction_ = 0;
+  // Actions due before the game's first frame, which starts it: they act
+  // right after that frame instead of on a game that has not started.
+  std::vector<const ScriptAction*> beforeStart_;
   bool tutorialRound_ = false;
   int tutorialStops_ = 0;
   bool wasPaused_ = false;

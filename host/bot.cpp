@@ -75,15 +75,33 @@ bool PerfectBot::WantsTap(engine::Engine&, const game::GameController& controlle
   return reading.nextNearEdge - BallDepth(controller) <= TapDistance(controller);
 }
 
+double RandomBot::Gaussian() {
+  const double u = 1.0 - random_.Range(0.0f, 1.0f);  // (0, 1]: log(u) is finite
+  const double v = random_.Range(0.0f, 1.0f);
+  return std::sqrt(-2.0 * std::log(u)) * std::cos(2.0 * 3.14159265358979323846 * v);
+}
+
 bool RandomBot::WantsTap(engine::Engine& engine, const game::GameController& controller) {
-  if (controller.gameOver) {
-    nextTapAt_ = -1;
+  if (controller.gameOver || !controller.canJump || controller.paused) {
+    aimed_ = false;
     return false;
   }
-  const double now = engine.time().realTime;
-  if (nextTapAt_ < 0) nextTapAt_ = now + random_.Range(0.2f, 1.4f);
-  if (now < nextTapAt_) return false;
-  nextTapAt_ = now + random_.Range(0.2f, 1.4f);
+  // Autoplay asks only while a round rolls, so a new round is told by its
+  // number, not by a game over seen in between.
+  if (!aimed_ || aimedRound_ != controller.roundsPlayed) {
+    error_ = errorSeconds_ * Gaussian();
+    aimed_ = true;
+    aimedRound_ = controller.roundsPlayed;
+  }
+  const TrackReading reading = ReadTrack(controller);
+  if (reading.current < 0 || !reading.hasNext) return false;
+  // The track comes this far per real second; a late tap lets it come closer.
+  const double realSpeed = std::fabs(controller.floorSpeed.z) * engine.time().timeScale;
+  const double aim = PerfectBot::TapDistance(controller) - error_ * realSpeed;
+  // The frame nearest the aimed moment taps, so frames add no lateness.
+  const double halfFrame = realSpeed * engine.time().unscaledDeltaTime / 2;
+  if (reading.nextNearEdge - BallDepth(controller) - aim > halfFrame) return false;
+  aimed_ = false;
   return true;
 }
 

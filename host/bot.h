@@ -1,4 +1,4 @@
-// Players for the simulator. A bot looks at the scene as it is each frame and
+// Players for the simulator and the apps' --bot. A bot looks at the scene as it is each frame and
 // says whether it taps in this frame.
 #pragma once
 
@@ -41,15 +41,25 @@ class PerfectBot final : public Bot {
   static float TapDistance(const game::GameController& controller);
 };
 
-// Taps while resting, at random intervals of real time.
+// A model of a human player: each tap is aimed at the perfect bot's moment
+// and misses it by a normally distributed error in real time, drawn anew for
+// every hop. Too early lands over nothing, too late rolls off the block.
+inline constexpr double kDefaultBotErrorMs = 80;
+
 class RandomBot final : public Bot {
  public:
-  explicit RandomBot(uint64_t seed) : random_(seed ^ 0x5EEDB07ull) {}
+  explicit RandomBot(uint64_t seed, double errorMs = kDefaultBotErrorMs)
+      : random_(seed ^ 0x5EEDB07ull), errorSeconds_(errorMs / 1000.0) {}
   bool WantsTap(engine::Engine& engine, const game::GameController& controller) override;
 
  private:
+  // A standard normal draw (Box-Muller).
+  double Gaussian();
   engine::Random random_;
-  double nextTapAt_ = -1;
+  double errorSeconds_;
+  bool aimed_ = false;  // an error is drawn for the hop to come
+  int aimedRound_ = 0;
+  double error_ = 0;  // real seconds, late when positive
 };
 
 }  // namespace host

@@ -16,13 +16,14 @@ struct Options {
   uint64_t seed = 1;
   int fps = 60;  // frames per second of real time, 1..1000
   BotKind bot = BotKind::Perfect;
-  int rounds = 1;             // rounds to play, >= 1
-  double maxSeconds = 600;    // stop after this many real seconds, > 0
-  std::string scriptPath;     // --script FILE
-  bool trace = false;         // --trace
-  bool tutorialDone = false;  // --tutorial-done
-  std::string dumpPath;       // --dump FILE
-  std::string storeDir;       // --store DIR; empty: a fresh temporary folder
+  double botErrorMs = host::kDefaultBotErrorMs;  // --bot-error-ms
+  int rounds = 1;                                // rounds to play, >= 1
+  double maxSeconds = 600;                       // stop after this many real seconds, > 0
+  std::string scriptPath;                        // --script FILE
+  bool trace = false;                            // --trace
+  bool tutorialDone = false;                     // --tutorial-done
+  std::string dumpPath;                          // --dump FILE
+  std::string storeDir;                          // --store DIR; empty: a fresh temporary folder
   std::string language = "English";
   engine::PlatformKind platform = engine::PlatformKind::Other;
   sdk::AdsSettings ads;  // --ads always|never|DELAY

@@ -4,68 +4,62 @@
 
 namespace sim {
 
-std::string StoreValueJson(const engine::PreferenceStore::Value& value) {
-  std::string out;
-  if (const int* i = std::get_if<int>(&value)) return std::to_string(*i);
-  if (const auto* array = std::get_if<std::vector<int>>(&value)) {
-    out += '[';
-    for (size_t k = 0; k < array->size(); ++k) {
-      if (k) out += ',';
-      out += std::to_string((*array)[k]);
-    }
-    return out + ']';
-  }
-  const auto& c = std::get<engine::Color>(value);
-  out += '[';
-  const float parts[] = {c.r, c.g, c.b, c.a};
-  for (int k = 0; k < 4; ++k) {
-    if (k) out += ',';
-    engine::Trace::AppendJsonNumber(out, parts[k]);
-  }
-  return out + ']';
-}
-
 Session::Session(uint64_t seed, int fps, int screenWidth, int screenHeight)
     : Session(SessionConfig{seed, fps, screenWidth, screenHeight}) {}
 
-Session::Session(const SessionConfig& config)
-    : platform_(config.screenWidth, config.screenHeight),
-      engine_(std::make_unique<engine::Engine>(platform_, config.seed)),
-      frameSeconds_(1.0f / static_cast<float>(config.fps > 0 ? config.fps : 60)) {
-  engine_->trace().SetSink([this](std::string_view line) {
-    if (line.find("\"ev\":\"gameOver\"") != std::string_view::npos) {
-      lastFallWithAnim_ = line.find("\"withFallAnim\":true") != std::string_view::npos;
-    }
-    if (listener_) listener_(line);
-  });
-  platform_.SetKind(config.platform);
-  engine_->SetPreferences(config.store);
-  engine::Trace& trace = engine_->trace();
-  engine_->preferences().SetObserver(
-      [&trace](const std::string& key, const engine::PreferenceStore::Value& value) {
-        if (auto e = trace.Event("store")) e.Str("key", key).Raw("value", StoreValueJson(value));
-      });
-  if (!config.servicesFile.empty()) engine_->services().UseFile(config.servicesFile);
-  if (config.tutorialDone) engine_->preferences().SetInt("ShowTutorial", 0);
-  sdk_ = std::make_unique<sdk::HouseSdk>(*engine_, config.ads, config.privacyFile);
-  // Before the scene: its texts are looked up as it is built.
-  engine_->localization().SetLanguage(config.language);
-  controller_ = &game::BuildGameScene(*engine_, assets_);
+Session::Session(const SessionConfig& config) : Session(config, nullptr) {}
+
+std::unique_ptr<Session> Session::Open(const SessionConfig& config, std::string* error) {
+  std::unique_ptr<Session> session(new Session(config, error));
+  if (!session->host_) return nullptr;
+  return session;
 }
 
-Session::~Session() {
-  // The store may outlive the session; its observer points into our engine.
-  engine_->preferences().SetObserver(nullptr);
+Session::Session(const SessionConfig& config, std::string* error)
+    : platform_(config.screenWidth, config.screenHeight),
+      listener_(config.trace),
+      frameSeconds_(1.0f / static_cast<float>(config.fps > 0 ? config.fps : 60)) {
+  platform_.SetKind(config.platform);
+  host::HostConfig start;
+  start.seed = config.seed;
+  start.store = config.store;
+  start.progressFolder = config.progressFolder;
+  start.language = config.language;
+  start.ads = config.ads;
+  start.tutorialDone = config.tutorialDone;
+  start.autoplay = config.autoplay;
+  start.bot = config.bot;
+  start.botErrorMs = config.botErrorMs;
+  start.script = config.script;
+  start.rounds = config.rounds;
+  start.onRound = config.onRound;
+  start.trace = [this](std::string_view line) {
+    if (listener_) listener_(line);
+  };
+  std::string problem;
+  host_ = host::GameHost::Start(platform_, start, &problem);
+  if (host_) return;
+  if (error) {
+    *error = problem;
+    return;
+  }
+  // Tests ask for languages the texts lack; the game then speaks English.
+  start.language = "English";
+  host_ = host::GameHost::Start(platform_, start, &problem);
 }
 
 void Session::SetTraceListener(std::function<void(std::string_view)> listener) {
   listener_ = std::move(listener);
 }
 
-void Session::Frame(const engine::InputFrame& input) { FrameOf(frameSeconds_, input); }
+std::optional<std::string> Session::Frame(const engine::InputFrame& input) {
+  return FrameOf(frameSeconds_, input);
+}
 
-void Session::FrameOf(float seconds, const engine::InputFrame& input) {
-  engine_->Frame(seconds, input);
+std::optional<std::string> Session::FrameOf(float seconds, const engine::InputFrame& input) {
+  auto problem = host_->Frame(now_, seconds, input);
+  now_ += seconds;
+  return problem;
 }
 
 void Session::Tap() {
@@ -76,13 +70,13 @@ void Session::Tap() {
 }
 
 bool Session::Press(std::string_view objectName) {
-  engine::TouchControl* control = engine_->touchControls().Find(objectName);
+  engine::TouchControl* control = engine().touchControls().Find(objectName);
   return control && control->Tap();
 }
 
 void Session::Run(double seconds) {
   const int frames = static_cast<int>(seconds / frameSeconds_ + 0.5);
-  for (int i = 0; i < frames && !engine_->quitRequested(); ++i) Frame();
+  for (int i = 0; i < frames && !engine().quitRequested(); ++i) Frame();
 }
 
 }  // namespace sim

@@ -1,17 +1,18 @@
-// The real game, headless: engine, scene and a fixed-rate clock. Tests,
-// benchmarks and the simulator all drive the game through this.
+// The real game, headless: the shared start-up path on the headless
+// platform, with a fixed-rate clock. Tests, benchmarks and the simulator all
+// drive the game through this.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
-#include <ostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "backends/headless/headless_platform.h"
 #include "engine/engine.h"
-#include "game/scene/game_scene.h"
-#include "sdk/house_sdk.h"
+#include "host/game_host.h"
 
 namespace game {
 class GameController;
@@ -25,35 +26,49 @@ struct SessionConfig {
   int screenWidth = 1080, screenHeight = 1920;
   // Where progress lives; null: an in-memory store (the engine's own).
   engine::PreferenceStore* store = nullptr;
-  std::string servicesFile;  // the game services' records; empty: in memory
-  std::string language = "English";
+  // A progress folder instead (store, services' records, privacy choice).
+  std::filesystem::path progressFolder;
+  std::string language = "English";  // unknown: English
   engine::PlatformKind platform = engine::PlatformKind::Other;
   // Store the tutorial as done before the game starts (a returning player).
   bool tutorialDone = false;
   sdk::AdsSettings ads;
-  std::string privacyFile;  // the privacy form's choice; empty: in memory
+  // Autoplay (see host/autoplay.h): a bot, a script, rounds and their lines.
+  bool autoplay = false;
+  host::BotKind bot = host::BotKind::None;
+  double botErrorMs = host::kDefaultBotErrorMs;
+  const host::Script* script = nullptr;
+  int rounds = 1;
+  std::function<void(const host::RoundSummary&)> onRound;
+  // The trace from the very start (what opening the store found included);
+  // SetTraceListener replaces it.
+  std::function<void(std::string_view)> trace;
 };
 
-// A stored value as JSON: a number, or an array for int arrays and colours.
-std::string StoreValueJson(const engine::PreferenceStore::Value& value);
+using host::StoreValueJson;
 
 class Session {
  public:
   explicit Session(uint64_t seed = 1, int fps = 60, int screenWidth = 1080,
                    int screenHeight = 1920);
+  // An unknown language is English here; Open refuses it.
   explicit Session(const SessionConfig& config);
-  ~Session();
+  // Null with the reason in `error` when the language is unknown.
+  static std::unique_ptr<Session> Open(const SessionConfig& config, std::string* error);
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  engine::Engine& engine() { return *engine_; }
-  game::GameController& controller() { return *controller_; }
+  engine::Engine& engine() { return host_->engine(); }
+  game::GameController& controller() { return host_->controller(); }
+  host::GameHost& host() { return *host_; }
   backends::HeadlessPlatform& platform() { return platform_; }
   float frameSeconds() const { return frameSeconds_; }
+  double now() const { return now_; }  // real seconds since launch
 
-  // One frame of 1/fps real seconds, or of `seconds`.
-  void Frame(const engine::InputFrame& input = {});
-  void FrameOf(float seconds, const engine::InputFrame& input = {});
+  // One frame of 1/fps real seconds, or of `seconds`. A script's error comes
+  // back, and that frame is not run.
+  std::optional<std::string> Frame(const engine::InputFrame& input = {});
+  std::optional<std::string> FrameOf(float seconds, const engine::InputFrame& input = {});
   void Tap();
   // A touch-down and completed press on the touch control of the object
   // named `objectName`; false when there is none or it is untouchable now.
@@ -61,20 +76,16 @@ class Session {
   // Frames without input for this many real seconds.
   void Run(double seconds);
 
-  // Every trace line goes here (in addition to the session's own watch).
+  // Every trace line goes here.
   void SetTraceListener(std::function<void(std::string_view)> listener);
-  // The ease of the last fall: true when the ball rolled off its block.
-  bool lastFallWithAnim() const { return lastFallWithAnim_; }
 
  private:
+  Session(const SessionConfig& config, std::string* error);
   backends::HeadlessPlatform platform_;
-  game::SceneAssets assets_;  // before the engine: the pool refers to them
-  std::unique_ptr<engine::Engine> engine_;
-  std::unique_ptr<sdk::HouseSdk> sdk_;  // after the engine: it goes first
-  game::GameController* controller_ = nullptr;
+  std::function<void(std::string_view)> listener_;  // before the host: it traces into it
+  std::unique_ptr<host::GameHost> host_;
   float frameSeconds_;
-  bool lastFallWithAnim_ = false;
-  std::function<void(std::string_view)> listener_;
+  double now_ = 0;
 };
 
 }  // namespace sim

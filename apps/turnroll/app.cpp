@@ -14,9 +14,6 @@
 #define STB_IMAGE_WRITE_STATIC
 #include <stb/stb_image_write.h>
 
-#include "host/autoplay.h"
-#include "host/progress_folder.h"
-#include "host/script.h"
 #include "apps/turnroll/frame_stats.h"
 #include "backends/desktop/desktop_platform.h"
 #include "backends/desktop/openal_audio.h"
@@ -24,9 +21,9 @@
 #include "backends/gl/gl.h"
 #include "backends/gl/renderer.h"
 #include "engine/engine.h"
-#include "game/play/game_controller.h"
-#include "game/scene/game_scene.h"
-#include "sdk/house_sdk.h"
+#include "host/game_host.h"
+#include "host/progress_folder.h"
+#include "host/script.h"
 
 namespace turnroll {
 
@@ -106,15 +103,18 @@ int RunGame(const Options& options) {
   backends::desktop::Window window;
   std::string error;
   if (!window.Open(options.width, options.height, "Turnroll", true, error)) {
-    std::fprintf(stderr, "turnroll: %s. The desktop game needs a display; "
-                         "build/bin/turnroll-sim plays headless.\n", error.c_str());
+    std::fprintf(stderr,
+                 "turnroll: %s. The desktop game needs a display; "
+                 "build/bin/turnroll-sim plays headless.\n",
+                 error.c_str());
     return 2;
   }
 
   const fs::path assets = AssetDir();
   backends::gl::Renderer renderer;
-  if (!renderer.Init(assets.string(), FontFiles(assets, platform),
-                     [&](std::string_view line) { platform.Log(line); }, error)) {
+  if (!renderer.Init(
+          assets.string(), FontFiles(assets, platform),
+          [&](std::string_view line) { platform.Log(line); }, error)) {
     std::fprintf(stderr, "turnroll: cannot draw: %s\n", error.c_str());
     return 2;
   }
@@ -124,38 +124,35 @@ int RunGame(const Options& options) {
   window.FramebufferSize(fbWidth, fbHeight);
   platform.SetScreenSize(fbWidth, fbHeight);
 
+  host::HostConfig config;
+  config.seed = options.seed ? options.seed : ClockSeed();
   // Progress: --store DIR or the user's data folder; without either the game
   // still runs, with progress kept in memory.
-  const fs::path storeDir = options.storeDir.empty() ? host::DefaultProgressFolder() : fs::path(options.storeDir);
-  std::unique_ptr<host::ProgressFolder> progress;
-  if (!storeDir.empty()) {
-    progress = host::OpenProgressFolder(storeDir, [&](std::string_view line) { platform.Log(line); }, &error);
-    if (!progress) platform.Log(error);
-  } else {
-    platform.Log("no folder for the saved progress (set HOME or use --store); progress is not kept");
-  }
-
-  game::SceneAssets sceneAssets;  // before the engine: the pool refers to them
-  engine::Engine engine(platform, options.seed ? options.seed : ClockSeed());
-  engine.SetAudioDevice(&audio);
-  if (progress) {
-    engine.SetPreferences(progress->store.get());
-    engine.services().UseFile(progress->servicesFile());
+  config.progressFolder =
+      options.storeDir.empty() ? host::DefaultProgressFolder() : fs::path(options.storeDir);
+  if (config.progressFolder.empty()) {
+    platform.Log(
+        "no folder for the saved progress (set HOME or use --store); progress is not kept");
   }
   const char* locale = std::getenv("LC_ALL");
   if (!locale || !*locale) locale = std::getenv("LC_MESSAGES");
   if (!locale || !*locale) locale = std::getenv("LANG");
-  const std::string language = !options.language.empty()
-                                   ? options.language
-                                   : engine::Localization::LanguageForLocale(locale ? locale : "");
-  engine.localization().SetLanguage(language);  // before the scene: it looks texts up
-  game::GameController& game = game::BuildGameScene(engine, sceneAssets);
-  if (engine.localization().currentLanguage() != language) {
-    std::fprintf(stderr, "turnroll: unknown language '%s'\n", language.c_str());
+  config.language = !options.language.empty()
+                        ? options.language
+                        : engine::Localization::LanguageForLocale(locale ? locale : "");
+  config.ads = options.ads;
+  config.audio = &audio;
+  // Without a bot or a script the player plays; autoplay only follows.
+  config.bot = options.bot;
+  config.botErrorMs = options.botErrorMs;
+  config.script = script ? &*script : nullptr;
+  config.rounds = 1 << 30;  // round after round until the window closes
+  std::unique_ptr<host::GameHost> game = host::GameHost::Start(platform, config, &error);
+  if (!game) {
+    std::fprintf(stderr, "turnroll: %s\n", error.c_str());
     return 2;
   }
-  sdk::HouseSdk houseSdk(engine, options.ads, progress ? fs::path(progress->privacyFile()) : fs::path());
-
+  engine::Engine& engine = game->engine();
 
   bool iconified = false;
   window.SetEvents({[&](bool focused) { engine.Focus(focused); },
@@ -165,14 +162,6 @@ int RunGame(const Options& options) {
                     }});
 
   FrameStats stats;
-  host::Autoplay::Config play;
-  play.bot = options.perfectBot ? host::BotKind::Perfect : host::BotKind::None;
-  play.rounds = 1 << 30;  // round after round until the window closes
-  // Without a bot or a script the player plays; autoplay only follows.
-  std::optional<host::Autoplay> autoplay;
-  if (options.perfectBot || script) autoplay.emplace(engine, game, play, script ? &*script : nullptr);
-  bool releaseScriptedTap = false;
-
   const double launch = backends::desktop::Window::Now();
   double lastStart = launch;
   double nextDeadline = launch;
@@ -198,31 +187,18 @@ int RunGame(const Options& options) {
       continue;
     }
 
-    engine::InputFrame input = window.input().TakeFrame();
-    if (autoplay) {
-      engine::InputFrame scripted;
-      if (auto problem = autoplay->BeforeFrame(now, scripted)) {
-        std::fprintf(stderr, "turnroll: %s\n", problem->c_str());
-        exitCode = 2;
-        break;
-      }
-      // A scripted tap is a press in one frame and its release in the next.
-      // A scripted or bot tap is a press in this frame and its release in
-      // the next, given to the engine directly: routed through the window's
-      // input it would come back as a second press.
-      if (releaseScriptedTap && !scripted.pointerDown) input.pointerUp = true;
-      releaseScriptedTap = scripted.pointerDown;
-      if (scripted.pointerDown) input.pointerDown = input.pointerHeld = true;
-      input.backDown = input.backDown || scripted.backDown;
+    if (auto problem = game->Frame(now, static_cast<float>(dt), window.input().TakeFrame())) {
+      std::fprintf(stderr, "turnroll: %s\n", problem->c_str());
+      exitCode = 2;
+      break;
     }
-    engine.Frame(static_cast<float>(dt), input);
-    if (autoplay) autoplay->AfterFrame(now + dt, false);
 
     renderer.Render(engine.scene(), engine.mainCamera(), fbWidth, fbHeight);
     if (const std::string* toast = platform.toast()) {
       const float h = static_cast<float>(fbHeight) * 0.028f;
-      renderer.DrawOverlayText(*toast, static_cast<float>(fbWidth) / 2, static_cast<float>(fbHeight) * 0.12f,
-                               h, {1, 1, 1, 1}, {0.05f, 0.05f, 0.1f, 0.85f});
+      renderer.DrawOverlayText(*toast, static_cast<float>(fbWidth) / 2,
+                               static_cast<float>(fbHeight) * 0.12f, h, {1, 1, 1, 1},
+                               {0.05f, 0.05f, 0.1f, 0.85f});
     }
     if (!options.screenshotPath.empty() && now >= options.after) {
       if (!WriteScreenshot(options.screenshotPath, fbWidth, fbHeight, error)) {

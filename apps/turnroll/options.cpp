@@ -1,47 +1,68 @@
 #include "apps/turnroll/options.h"
 
-#include "sdk/house_advertisement.h"
+#include <limits>
 
-#include <CLI/CLI.hpp>
+#include "host/command_line.h"
+#include "host/option_parsing.h"
 
 namespace turnroll {
 
 ParseResult ParseOptions(int argc, const char* const* argv) {
+  using host::ParseInteger;
+  using host::ParsePath;
+  using sv = std::string_view;
   Options o;
-  CLI::App app{"Turnroll: tap to hop and turn the track."};
-  app.add_option("--screenshot", o.screenshotPath, "write a PNG of the window, then exit");
-  app.add_option("--after", o.after, "seconds after launch for --screenshot")
-      ->check(CLI::Range(0.0, 3600.0));
-  app.add_option("--script", o.scriptPath, "scripted input, in turnroll-sim's format")
-      ->check(CLI::ExistingFile);
-  app.add_flag("--stats", o.stats, "print frame-time p50/p99 and dropped frames at exit");
-  app.add_option("--store", o.storeDir,
-                 "folder of the saved progress (default: $XDG_DATA_HOME/turnroll or ~/.local/share/turnroll)");
-  app.add_option("--language", o.language, "language of the texts, e.g. German (default: from the locale)");
-  std::string ads;
-  app.add_option("--ads", ads, "house videos: always, never or DELAY seconds (default 8)");
-  std::string bot = "none";
-  app.add_option("--bot", bot, "who taps: none (you) or perfect")
-      ->check(CLI::IsMember({"none", "perfect"}));
-  app.add_option("--seconds", o.seconds, "quit after this many seconds")->check(CLI::Range(0.0, 86400.0));
-  app.add_option("--seed", o.seed, "random seed (default: from the clock)");
-  app.add_option("--width", o.width, "window width")->check(CLI::Range(1, 8192));
-  app.add_option("--height", o.height, "window height")->check(CLI::Range(1, 8192));
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    return {std::nullopt, 0, app.help()};
-  } catch (const CLI::ParseError& e) {
-    return {std::nullopt, 2, std::string("turnroll: ") + e.what()};
-  }
-  o.perfectBot = bot == "perfect";
-  if (!ads.empty()) {
-    std::string error;
-    auto parsed = sdk::ParseAdsSetting(ads, &error);
-    if (!parsed) return {std::nullopt, 2, "turnroll: --ads: " + error};
-    o.ads = *parsed;
-  }
-  return {o, 0, {}};
+  host::CommandLine line;
+  line.program = "turnroll";
+  line.about = "Turnroll: tap to hop and turn the track.";
+  line.values = {
+      {"--screenshot", "FILE", "Write a PNG of the window, then exit",
+       [&](sv n, sv t) { return ParsePath(n, t, o.screenshotPath); }},
+      {"--after", "S", "Seconds after launch for --screenshot (default 2)",
+       [&](sv n, sv t) { return host::ParseAmount(n, t, "seconds", true, o.after); }},
+      {"--script", "FILE", "Scripted input, in turnroll-sim's format",
+       [&](sv n, sv t) { return ParsePath(n, t, o.scriptPath); }},
+      {"--store", "DIR",
+       "Folder of the saved progress (default: $XDG_DATA_HOME/turnroll or ~/.local/share/turnroll)",
+       [&](sv n, sv t) { return ParsePath(n, t, o.storeDir); }},
+      {"--language", "NAME", "Language of the texts, e.g. German (default: from the locale)",
+       [&](sv n, sv t) { return ParsePath(n, t, o.language); }},
+      {"--ads", "WHEN", "House videos: always, never or DELAY seconds (default 8)",
+       [&](sv n, sv t) -> std::string {
+         std::string error;
+         auto ads = sdk::ParseAdsSetting(t, &error);
+         if (!ads) return std::string(n) + ": " + error;
+         o.ads = *ads;
+         return {};
+       }},
+      {"--bot", "KIND", "Who taps: none (you), perfect or random (default none)",
+       [&](sv n, sv t) {
+         static const host::Choices<host::BotKind> bots = {{"none", host::BotKind::None},
+                                                           {"perfect", host::BotKind::Perfect},
+                                                           {"random", host::BotKind::Random}};
+         return host::ParseChoice(n, t, bots, o.bot);
+       }},
+      {"--bot-error-ms", "MS",
+       "The random bot's timing error, one standard deviation in milliseconds (default 80)",
+       [&](sv n, sv t) { return host::ParseAmount(n, t, "milliseconds", true, o.botErrorMs); }},
+      {"--seconds", "S", "Quit after this many seconds (default: never)",
+       [&](sv n, sv t) { return host::ParsePositiveSeconds(n, t, o.seconds); }},
+      {"--seed", "N", "Random seed (default: from the clock)",
+       [&](sv n, sv t) {
+         return ParseInteger<uint64_t>(n, t, 0, std::numeric_limits<uint64_t>::max(), o.seed);
+       }},
+      {"--width", "W", "Window width, 1..8192 (default 540)",
+       [&](sv n, sv t) { return ParseInteger<int>(n, t, 1, 8192, o.width); }},
+      {"--height", "H", "Window height, 1..8192 (default 960)",
+       [&](sv n, sv t) { return ParseInteger<int>(n, t, 1, 8192, o.height); }},
+  };
+  line.flags = {{"--stats", "Print frame-time p50/p99 and dropped frames at exit", &o.stats}};
+  host::CommandLineResult parsed = host::ParseCommandLine(line, argc, argv);
+  ParseResult result;
+  result.exitCode = parsed.exitCode;
+  result.message = std::move(parsed.message);
+  if (parsed.run) result.options = o;
+  return result;
 }
 
 }  // namespace turnroll

@@ -5,30 +5,33 @@
 #include <optional>
 #include <string>
 
+#include "host/bot.h"
 #include "sdk/house_advertisement.h"
 
 namespace turnroll {
 
 struct Options {
-  std::string screenshotPath;  // --screenshot FILE: take one PNG, then exit
-  double after = 2;            // --after SECONDS: when to take it
-  std::string scriptPath;      // --script FILE, the simulator's format
-  bool stats = false;          // --stats: frame pacing at exit
-  std::string storeDir;        // --store DIR, accepted for the preference store
-  bool perfectBot = false;     // --bot perfect: the simulator's bot plays
-  double seconds = 0;          // --seconds S: quit after S seconds (0: never)
-  uint64_t seed = 0;           // --seed N (0: from the clock)
+  std::string screenshotPath;                    // --screenshot FILE: take one PNG, then exit
+  double after = 2;                              // --after SECONDS: when to take it
+  std::string scriptPath;                        // --script FILE, the simulator's format
+  bool stats = false;                            // --stats: frame pacing at exit
+  std::string storeDir;                          // --store DIR; empty: the user's data folder
+  host::BotKind bot = host::BotKind::None;       // --bot: who taps besides you
+  double botErrorMs = host::kDefaultBotErrorMs;  // --bot-error-ms: the random bot's
+  double seconds = 0;                            // --seconds S: quit after S seconds (0: never)
+  uint64_t seed = 0;                             // --seed N (0: from the clock)
   int width = 540, height = 960;
-  std::string language;        // --language NAME; empty: from the locale
-  sdk::AdsSettings ads;        // --ads always|never|DELAY
+  std::string language;  // --language NAME; empty: from the locale
+  sdk::AdsSettings ads;  // --ads always|never|DELAY
 };
 
 struct ParseResult {
-  std::optional<Options> options;
-  int exitCode = 0;
-  std::string message;
+  std::optional<Options> options;  // set when the game should run
+  int exitCode = 0;                // 0 for --help, 2 for any error
+  std::string message;             // usage text for --help, or a clear one-line error
 };
 
+// Never prints and never exits; the caller decides.
 ParseResult ParseOptions(int argc, const char* const* argv);
 
 }  // namespace turnroll

@@ -175,6 +175,7 @@ void GameController::StartRolling() {
 }
 
 void GameController::GameOver(bool withFallAnim) {
+  lastFallWithAnim_ = withFallAnim;
   timeCounterActive = false;
   engine().SetTimeScale(1);
   PlaySound("failSound");

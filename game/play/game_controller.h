@@ -208,6 +208,10 @@ class GameController : public engine::Component {
 
   // Shown points: the score without its random base.
   int shownPoints() const { return score - scoreCryptor; }
+  // For tools that watch the game: whether the score screen is up, and how
+  // the last fall was eased (true: the ball rolled off its block).
+  bool scoreScreenShown() const { return scoreScreenUp_; }
+  bool lastFallWithAnim() const { return lastFallWithAnim_; }
   // Screen fit: the field of view for a screen, keeping the scene's one for
   // screens of aspect 1:2 or wider, and for a degenerate size.
   static float FittedFieldOfView(float sceneFieldOfView, int screenWidth, int screenHeight);
@@ -221,6 +225,7 @@ class GameController : public engine::Component {
   void FadeMenuButtons(float alpha);
   void SetButtonsTouchable(bool touchable);
   bool scoreScreenUp_ = false;
+  bool lastFallWithAnim_ = false;
   uint64_t roundStartStep_ = 0;  // the engine step whose press started the round
   float sceneFieldOfView_ = 60;  // the camera's before it was fitted to the screen
   void FitView();

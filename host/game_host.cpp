@@ -1,0 +1,211 @@
+#include "host/game_host.h"
+
+#include "game/common/embedded_assets.h"
+#include "game/play/game_controller.h"
+#include "host/quote.h"
+
+namespace host {
+
+// The device's platform with another kind, for playing a phone on a desktop.
+class GameHost::KindOverride final : public engine::Platform {
+ public:
+  KindOverride(engine::Platform& device, engine::PlatformKind kind)
+      : device_(device), kind_(kind) {}
+  int screenWidth() const override { return device_.screenWidth(); }
+  int screenHeight() const override { return device_.screenHeight(); }
+  void ShowToast(std::string_view text) override { device_.ShowToast(text); }
+  void Quit() override { device_.Quit(); }
+  void Log(std::string_view line) override { device_.Log(line); }
+  engine::PlatformKind kind() const override { return kind_; }
+  void RequestStoreReview() override { device_.RequestStoreReview(); }
+  void OpenUrl(std::string_view url) override { device_.OpenUrl(url); }
+
+ private:
+  engine::Platform& device_;
+  engine::PlatformKind kind_;
+};
+
+const char* ScreenName(Screen screen) {
+  switch (screen) {
+    case Screen::Menu:
+      return "menu";
+    case Screen::Tutorial:
+      return "tutorial";
+    case Screen::Round:
+      return "round";
+    case Screen::ScoreScreen:
+      return "score";
+  }
+  return "menu";
+}
+
+const char* RoundEndName(RoundEnd end) {
+  switch (end) {
+    case RoundEnd::None:
+      return "";
+    case RoundEnd::Missed:
+      return "missed";
+    case RoundEnd::RolledOff:
+      return "rolledOff";
+  }
+  return "";
+}
+
+std::string StoreValueJson(const engine::PreferenceStore::Value& value) {
+  std::string out;
+  if (const int* i = std::get_if<int>(&value)) return std::to_string(*i);
+  if (const auto* array = std::get_if<std::vector<int>>(&value)) {
+    out += '[';
+    for (size_t k = 0; k < array->size(); ++k) {
+      if (k) out += ',';
+      out += std::to_string((*array)[k]);
+    }
+    return out + ']';
+  }
+  const auto& c = std::get<engine::Color>(value);
+  out += '[';
+  const float parts[] = {c.r, c.g, c.b, c.a};
+  for (int k = 0; k < 4; ++k) {
+    if (k) out += ',';
+    engine::Trace::AppendJsonNumber(out, parts[k]);
+  }
+  return out + ']';
+}
+
+GameHost::GameHost(engine::Platform& platform, const HostConfig& config) {
+  engine::Platform* device = &platform;
+  if (config.platformKind) {
+    kindOverride_ = std::make_unique<KindOverride>(platform, *config.platformKind);
+    device = kindOverride_.get();
+  }
+  engine_ = std::make_unique<engine::Engine>(*device, config.seed);
+  engine_->trace().SetSink(config.trace);
+  engine_->SetAudioDevice(config.audio);
+}
+
+GameHost::~GameHost() {
+  // The SDK's overlays and the autoplay hold on to the engine; the store
+  // may outlive the host, and its observer points into the engine.
+  autoplay_.reset();
+  sdk_.reset();
+  engine_->preferences().SetObserver(nullptr);
+  engine_.reset();
+}
+
+std::unique_ptr<GameHost> GameHost::Start(engine::Platform& platform, const HostConfig& config,
+                                          std::string* error) {
+  std::unique_ptr<GameHost> host(new GameHost(platform, config));
+  engine::Engine& engine = *host->engine_;
+
+  // 1. The progress folder, so the game starts from what was saved.
+  if (!config.progressFolder.empty()) {
+    std::string problem;
+    GameHost* self = host.get();
+    host->progress_ = OpenProgressFolder(
+        config.progressFolder,
+        [self](std::string_view line) {
+          if (self->engine_) self->engine_->Log(line);
+        },
+        &problem);
+    if (host->progress_) {
+      engine.SetPreferences(host->progress_->store.get());
+      engine.services().UseFile(host->progress_->servicesFile());
+      if (config.onProgressOpened) config.onProgressOpened(*host->progress_);
+    } else {
+      engine.Log(problem + "; progress is kept in memory");
+    }
+  } else {
+    engine.SetPreferences(config.store);
+  }
+  engine::Trace& trace = engine.trace();
+  if (trace.enabled()) {
+    engine.preferences().SetObserver(
+        [&trace](const std::string& key, const engine::PreferenceStore::Value& value) {
+          if (auto e = trace.Event("store")) e.Str("key", key).Raw("value", StoreValueJson(value));
+        });
+  }
+  if (config.tutorialDone) engine.preferences().SetInt("ShowTutorial", 0);
+
+  // 2. The language, before the scene: its texts are looked up as it is built.
+  engine::Localization& words = engine.localization();
+  std::string problem;
+  if (!words.Load(game::assets::kTermsCsv, &problem)) {
+    engine.Log("localization: " + problem);
+  } else if (!words.SetLanguage(config.language)) {
+    if (error) {
+      std::string known;
+      for (const auto& name : words.languages()) known += (known.empty() ? "" : ", ") + name;
+      *error = "unknown language " + Quote(config.language) + " (known: " + known + ")";
+    }
+    return nullptr;
+  }
+
+  // 3. The scene, woken; the game starts on the first frame.
+  host->controller_ = &game::BuildGameScene(engine, host->assets_);
+
+  // 4. The publisher SDK's house stand-in.
+  host->sdk_ = std::make_unique<sdk::HouseSdk>(
+      engine, config.ads,
+      host->progress_ ? std::filesystem::path(host->progress_->privacyFile())
+                      : std::filesystem::path());
+
+  if (config.autoplay || config.bot != BotKind::None || config.script) {
+    Autoplay::Config play;
+    play.bot = config.bot;
+    play.seed = config.seed;
+    play.rounds = config.rounds;
+    play.botErrorMs = config.botErrorMs;
+    host->autoplay_.emplace(engine, *host->controller_, play, config.script, config.onRound);
+  }
+  return host;
+}
+
+std::optional<std::string> GameHost::Frame(double now, float dt,
+                                           const engine::InputFrame& pointer) {
+  engine::InputFrame input = pointer;
+  if (autoplay_) {
+    engine::InputFrame played;
+    if (auto problem = autoplay_->BeforeFrame(now, played)) {
+      autoplay_.reset();
+      return problem;
+    }
+    // One press per frame, whoever made it, and its release in the next. It
+    // goes to the engine directly: routed through a window's input it would
+    // come back as a second press.
+    if (releasePending_ && !played.pointerDown) input.pointerUp = true;
+    releasePending_ = played.pointerDown;
+    if (played.pointerDown) input.pointerDown = input.pointerHeld = true;
+    input.backDown = input.backDown || played.backDown;
+  }
+  engine_->Frame(dt, input);
+
+  const game::GameController& game = *controller_;
+  if (!rolling_ && !game.gameOver) {
+    rolling_ = true;
+    tutorialRound_ = game.showTutorial == 1;
+  } else if (rolling_ && game.gameOver) {
+    rolling_ = false;
+    // The tutorial ends with its button, not with a fall.
+    if (!tutorialRound_)
+      lastEnd_ = game.lastFallWithAnim() ? RoundEnd::RolledOff : RoundEnd::Missed;
+  }
+  if (autoplay_) {
+    if (auto problem = autoplay_->AfterFrame(now + dt)) {
+      autoplay_.reset();
+      return problem;
+    }
+  }
+  return std::nullopt;
+}
+
+void GameHost::Stop() {
+  if (autoplay_) autoplay_->Stop();
+}
+
+Screen GameHost::screen() const {
+  const game::GameController& game = *controller_;
+  if (!game.gameOver) return game.showTutorial == 1 ? Screen::Tutorial : Screen::Round;
+  return game.scoreScreenShown() ? Screen::ScoreScreen : Screen::Menu;
+}
+
+}  // namespace host

@@ -1,0 +1,119 @@
+// The one way every front end starts and runs the game. Given a platform it
+// opens the progress folder, chooses the language, builds the scene and
+// installs the publisher SDK's house stand-in, always in that order, and owns
+// what it made in the order they must go. Each frame it merges the player's
+// pointer with the bot's and the script's presses, and it reads the game's
+// state for tools (which screen is up, how the last round ended).
+//
+//   std::string error;
+//   auto host = host::GameHost::Start(platform, config, &error);
+//   while (...) host->Frame(now, dt, window.input().TakeFrame());
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/engine.h"
+#include "game/scene/game_scene.h"
+#include "host/autoplay.h"
+#include "host/progress_folder.h"
+#include "sdk/house_sdk.h"
+
+namespace game {
+class GameController;
+}
+
+namespace host {
+
+struct HostConfig {
+  uint64_t seed = 1;
+  // Where progress lives: a folder with the store, the game services'
+  // records and the privacy choice. Without one, `store` (or, when null, the
+  // engine's in-memory store) and nothing on disk.
+  std::filesystem::path progressFolder;
+  engine::PreferenceStore* store = nullptr;
+  // Called once the folder is open, before the game reads it.
+  std::function<void(ProgressFolder&)> onProgressOpened;
+  std::string language = "English";  // a column of assets/i18n/terms.csv
+  sdk::AdsSettings ads;
+  // Store the tutorial as done before the game starts (a returning player).
+  bool tutorialDone = false;
+  // The platform to act as instead of the device's own.
+  std::optional<engine::PlatformKind> platformKind;
+  engine::AudioDevice* audio = nullptr;  // null: silence
+  // Who plays besides the pointer. With a bot, a script or `autoplay`,
+  // autoplay follows the rounds (see autoplay.h): it starts them from the
+  // menu when no script does, and reports each one.
+  bool autoplay = false;
+  BotKind bot = BotKind::None;
+  double botErrorMs = kDefaultBotErrorMs;
+  const Script* script = nullptr;  // must outlive the host
+  int rounds = 1 << 30;            // for autoplay: rounds to play
+  std::function<void(const RoundSummary&)> onRound;
+  // The trace's sink, set before anything is traced; null: no trace.
+  engine::Trace::Sink trace;
+};
+
+// Which screen is up. Menu covers the time between rounds that no other
+// screen has (the half second of a fall included).
+enum class Screen { Menu, Tutorial, Round, ScoreScreen };
+const char* ScreenName(Screen screen);  // "menu", "tutorial", "round", "score"
+
+enum class RoundEnd { None, Missed, RolledOff };
+const char* RoundEndName(RoundEnd end);  // "", "missed", "rolledOff"
+
+class GameHost {
+ public:
+  // Null with the reason in `error` when the language is not one of the
+  // texts'; every other fault (a folder that cannot be written, a bad store)
+  // is logged and the game runs, with its progress in memory.
+  static std::unique_ptr<GameHost> Start(engine::Platform& platform, const HostConfig& config,
+                                         std::string* error);
+  ~GameHost();
+  GameHost(const GameHost&) = delete;
+  GameHost& operator=(const GameHost&) = delete;
+
+  engine::Engine& engine() { return *engine_; }
+  game::GameController& controller() { return *controller_; }
+  const game::GameController& controller() const { return *controller_; }
+  ProgressFolder* progress() { return progress_.get(); }
+
+  // One frame that starts at `now` (real seconds since launch) and lasts
+  // `dt`; `pointer` is what the player did. The bot's and the script's
+  // presses join it as one press, released in the next frame. A script's
+  // error (a press of an unknown control) comes back, the frame is not run,
+  // and autoplay ends.
+  std::optional<std::string> Frame(double now, float dt, const engine::InputFrame& pointer);
+  // Autoplay played its rounds and the script is done.
+  bool finished() const { return autoplay_ && autoplay_->finished(); }
+  // The run ends: autoplay reports a round still rolling.
+  void Stop();
+
+  Screen screen() const;
+  RoundEnd lastRoundEnd() const { return lastEnd_; }
+
+ private:
+  GameHost(engine::Platform& platform, const HostConfig& config);
+  class KindOverride;
+
+  std::unique_ptr<KindOverride> kindOverride_;
+  std::unique_ptr<ProgressFolder> progress_;  // before the engine: it holds the store
+  game::SceneAssets assets_;                  // before the engine: the pool refers to them
+  std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<sdk::HouseSdk> sdk_;  // after the engine: it goes first
+  game::GameController* controller_ = nullptr;
+  std::optional<Autoplay> autoplay_;
+  bool releasePending_ = false;  // a bot's or script's press to release
+  bool rolling_ = false, tutorialRound_ = false;
+  RoundEnd lastEnd_ = RoundEnd::None;
+};
+
+// A stored value as JSON: a number, or an array for int arrays and colours.
+std::string StoreValueJson(const engine::PreferenceStore::Value& value);
+
+}  // namespace host
