@@ -3,10 +3,12 @@
 // frame. Progress is the native sealed store in /progress, an IndexedDB
 // folder that backends/web/progress.js fills before main and writes back
 // after every save. `--bot perfect|random` (the page passes ?bot=) lets the
-// simulator's bot play round after round, as the desktop game's --bot does.
+// simulator's bot play round after round, as the desktop game's --bot does;
+// `--seed N` (?seed=) fixes the track and the bot's taps.
 #include <emscripten/emscripten.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,16 +20,17 @@
 #include "backends/gl/renderer.h"
 #include "backends/web/web_canvas.h"
 #include "backends/web/web_platform.h"
-#include "host/autoplay.h"
-#include "host/progress_folder.h"
 #include "engine/engine.h"
 #include "game/play/game_controller.h"
-#include "game/scene/game_scene.h"
-#include "sdk/house_sdk.h"
+#include "host/game_host.h"
+#include "host/option_parsing.h"
 
 namespace {
 
 constexpr const char* kAssetDir = "/assets";
+
+// The JavaScript bodies are not C++: clang-format would break them.
+// clang-format off
 
 // Quit in a tab: back to the page's start, never a closed tab.
 EM_JS(void, turnroll_restart_page, (), { turnrollRestartPage(); });
@@ -46,8 +49,8 @@ EM_JS(void, turnroll_sync_progress, (double generation), {
 
 // A read-only view of the game for tests and tools, refreshed every frame.
 // The screen is an index so a frame costs no string conversion.
-EM_JS(void, turnroll_publish_status, (int points, int gameOver, int screen, int held, int rounds, int platform,
-                                      double fieldOfView), {
+EM_JS(void, turnroll_publish_status, (int points, int gameOver, int screen, int end, int held, int rounds,
+                                      int platform, double fieldOfView), {
   var s = window.turnrollStatus;
   if (!s) {
     s = window.turnrollStatus = { frames: 0, firstFrameMs: 0 };
@@ -55,6 +58,7 @@ EM_JS(void, turnroll_publish_status, (int points, int gameOver, int screen, int 
   s.points = points;
   s.gameOver = !!gameOver;
   s.screen = ["menu", "tutorial", "round", "score"][screen];
+  s.end = ["", "missed", "rolledOff"][end];
   s.held = !!held;
   s.rounds = rounds;
   s.platform = ["Android", "iPhone", "other"][platform];
@@ -63,13 +67,7 @@ EM_JS(void, turnroll_publish_status, (int points, int gameOver, int screen, int 
 });
 EM_JS(void, turnroll_trace_line, (const char* line), { console.log("trace: " + UTF8ToString(line)); });
 
-enum Screen { kMenu, kTutorial, kRound, kScore };
-
-std::optional<host::BotKind> BotFromName(std::string_view name) {
-  if (name == "perfect") return host::BotKind::Perfect;
-  if (name == "random") return host::BotKind::Random;
-  return std::nullopt;
-}
+// clang-format on
 
 std::vector<std::string> FontFiles() {
   return {std::string(kAssetDir) + "/fonts/turnroll-latin.ttf",
@@ -81,14 +79,7 @@ struct App {
   backends::web::WebCanvas canvas;
   std::unique_ptr<backends::gl::Renderer> renderer;
   std::unique_ptr<backends::desktop::OpenALAudio> audio;
-  std::unique_ptr<host::ProgressFolder> progress;
-  game::SceneAssets sceneAssets;  // before the engine: the pool refers to them
-  std::unique_ptr<engine::Engine> engine;
-  std::unique_ptr<sdk::HouseSdk> houseSdk;
-  game::GameController* game = nullptr;
-  std::optional<host::Autoplay> autoplay;
-  bool releaseBotTap = false;
-  bool scoreScreenUp = false;  // from the game's screen trace events
+  std::unique_ptr<host::GameHost> host;  // after the audio device: the engine plays on it
   double launch = 0, last = 0;
   bool first = true, hidden = false, paused = false, quitting = false;
 
@@ -97,7 +88,8 @@ struct App {
   bool StartRenderer() {
     renderer = std::make_unique<backends::gl::Renderer>();
     std::string error;
-    if (!renderer->Init(kAssetDir, FontFiles(), [this](std::string_view l) { Log(l); }, error)) {
+    if (!renderer->Init(
+            kAssetDir, FontFiles(), [this](std::string_view l) { Log(l); }, error)) {
       Log("cannot draw: " + error);
       renderer.reset();
       return false;
@@ -108,31 +100,21 @@ struct App {
   // Hidden tab or lost context: the round waits.
   void UpdatePause() {
     const bool want = hidden || canvas.contextLost();
-    if (want != paused) engine->Pause(want);
+    if (want != paused) host->engine().Pause(want);
     paused = want;
   }
 
   void PublishStatus() {
-    if (!game) return;
-    Screen screen = kMenu;
-    if (!game->gameOver) {
-      screen = game->showTutorial == 1 ? kTutorial : kRound;
-    } else if (scoreScreenUp) {
-      screen = kScore;
-    }
+    const game::GameController& game = host->controller();
     const engine::PlatformKind kind = platform.kind();
-    const int platformIndex = kind == engine::PlatformKind::Android ? 0 : kind == engine::PlatformKind::IPhone ? 1 : 2;
-    const engine::Camera* camera = engine->mainCamera();
-    turnroll_publish_status(game->shownPoints(), game->gameOver ? 1 : 0, screen, game->paused ? 1 : 0,
-                            game->roundsPlayed, platformIndex, camera ? camera->fieldOfView : 0);
-  }
-
-  // Only the screen events matter here; everything else is for ?trace.
-  void OnTrace(std::string_view line, bool print) {
-    if (print) turnroll_trace_line(std::string(line).c_str());
-    if (line.find("\"ev\":\"screen\"") == std::string_view::npos) return;
-    if (line.find("\"name\":\"ScoreScreen\"") == std::string_view::npos) return;
-    scoreScreenUp = line.find("\"shown\":true") != std::string_view::npos;
+    const int platformIndex = kind == engine::PlatformKind::Android  ? 0
+                              : kind == engine::PlatformKind::IPhone ? 1
+                                                                     : 2;
+    const engine::Camera* camera = host->engine().mainCamera();
+    turnroll_publish_status(game.shownPoints(), game.gameOver ? 1 : 0,
+                            static_cast<int>(host->screen()),
+                            static_cast<int>(host->lastRoundEnd()), game.paused ? 1 : 0,
+                            game.roundsPlayed, platformIndex, camera ? camera->fieldOfView : 0);
   }
 
   void Frame() {
@@ -147,36 +129,22 @@ struct App {
     int width = 0, height = 0;
     canvas.SyncSize(width, height);
     platform.SetScreenSize(width, height);
-    engine::InputFrame input = canvas.input().TakeFrame();
-    // A bot's tap is a press in one frame and its release in the next. It
-    // bypasses the canvas's input: a press recorded there would be taken
-    // again with the next frame, a second tap.
-    if (releaseBotTap) {
-      input.pointerUp = true;
-      releaseBotTap = false;
+    // A bot's press joins the canvas's input in the host, bypassing the
+    // canvas: recorded there it would be taken again with the next frame.
+    if (auto problem =
+            host->Frame(now - launch, static_cast<float>(dt), canvas.input().TakeFrame())) {
+      Log(*problem + "; the bot stops");
     }
-    const double t = now - launch;
-    if (autoplay) {
-      engine::InputFrame bot;
-      if (auto problem = autoplay->BeforeFrame(t, bot)) {
-        Log(*problem);
-        autoplay.reset();
-      } else if (bot.pointerDown) {
-        releaseBotTap = true;
-        input.pointerDown = input.pointerHeld = true;
-      }
-    }
-    engine->Frame(static_cast<float>(dt), input);
-    if (autoplay) autoplay->AfterFrame(t + dt, false);
+    engine::Engine& engine = host->engine();
     if (renderer && !canvas.contextLost()) {
-      renderer->Render(engine->scene(), engine->mainCamera(), width, height);
+      renderer->Render(engine.scene(), engine.mainCamera(), width, height);
       if (const std::string* toast = platform.toast()) {
-        renderer->DrawOverlayText(*toast, width / 2.0f, height * 0.12f, height * 0.028f, {1, 1, 1, 1},
-                                  {0.05f, 0.05f, 0.1f, 0.85f});
+        renderer->DrawOverlayText(*toast, width / 2.0f, height * 0.12f, height * 0.028f,
+                                  {1, 1, 1, 1}, {0.05f, 0.05f, 0.1f, 0.85f});
       }
     }
     PublishStatus();
-    if ((platform.quitRequested() || engine->quitRequested()) && !quitting) {
+    if ((platform.quitRequested() || engine.quitRequested()) && !quitting) {
       quitting = true;
       turnroll_restart_page();
     }
@@ -208,75 +176,87 @@ int main(int argc, char** argv) {
     EM_ASM({ turnrollFailed("this browser cannot draw the game"); });
     return 1;
   }
-  app->audio = std::make_unique<backends::desktop::OpenALAudio>([app](std::string_view l) { app->Log(l); });
+  app->audio =
+      std::make_unique<backends::desktop::OpenALAudio>([app](std::string_view l) { app->Log(l); });
 
-  const uint64_t seed = static_cast<uint64_t>(emscripten_get_now() * 1000.0) | 1;
-  app->engine = std::make_unique<engine::Engine>(app->platform, seed);
-  engine::Engine& engine = *app->engine;
-  engine.SetAudioDevice(app->audio.get());
+  host::HostConfig config;
+  config.seed = static_cast<uint64_t>(emscripten_get_now() * 1000.0) | 1;
+  bool printTrace = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const std::string_view value = i + 1 < argc ? argv[i + 1] : "";
+    std::string problem;
+    if (arg == "--bot" && i + 1 < argc) {
+      ++i;
+      static const host::Choices<host::BotKind> bots = {{"perfect", host::BotKind::Perfect},
+                                                        {"random", host::BotKind::Random},
+                                                        {"none", host::BotKind::None}};
+      problem = host::ParseChoice(arg, value, bots, config.bot);
+      if (!problem.empty())
+        app->Log("unknown bot " + host::Quote(value) + " (perfect or random); you play");
+      continue;
+    } else if (arg == "--seed" && i + 1 < argc) {
+      ++i;
+      problem = host::ParseInteger<uint64_t>(arg, value, 0, std::numeric_limits<uint64_t>::max(),
+                                             config.seed);
+    } else if (arg == "--bot-error-ms" && i + 1 < argc) {
+      ++i;
+      problem = host::ParseAmount(arg, value, "milliseconds", true, config.botErrorMs);
+    } else if (arg == "--trace") {
+      printTrace = true;
+    }
+    if (!problem.empty()) app->Log(problem + "; left as it was");
+  }
+  if (printTrace)
+    config.trace = [](std::string_view line) { turnroll_trace_line(std::string(line).c_str()); };
+  config.audio = app->audio.get();
+  config.language =
+      engine::Localization::LanguageForLocale(backends::web::WebPlatform::BrowserLanguage());
   // Without IndexedDB progress.js has said so once; the engine's in-memory
   // store stands in.
   if (turnroll_progress_kept()) {
-    app->progress = host::OpenProgressFolder("/progress", [app](std::string_view l) { app->Log(l); }, &error);
-    if (app->progress) {
-      engine::FilePreferenceStore* store = app->progress->store.get();
+    config.progressFolder = "/progress";
+    config.onProgressOpened = [](host::ProgressFolder& folder) {
+      engine::FilePreferenceStore* store = folder.store.get();
       turnroll_progress_opened(static_cast<double>(store->generation()));
-      store->SetAfterSave([store] { turnroll_sync_progress(static_cast<double>(store->generation())); });
-      engine.SetPreferences(app->progress->store.get());
-      engine.services().UseFile(app->progress->servicesFile());
-    } else {
-      app->Log(error);
-    }
+      store->SetAfterSave(
+          [store] { turnroll_sync_progress(static_cast<double>(store->generation())); });
+    };
+  }
+  if (config.bot != host::BotKind::None) {
+    config.rounds = 1 << 30;  // round after round while the tab is open
+    app->Log(config.bot == host::BotKind::Perfect ? "bot: the perfect bot plays"
+                                                  : "bot: the random bot plays");
   }
   // The scene fits its view to the screen when it wakes, so the engine must
   // know the canvas's size before the first frame.
   int width = 0, height = 0;
   app->canvas.SyncSize(width, height);
   app->platform.SetScreenSize(width, height);
-  app->game = &game::BuildGameScene(engine, app->sceneAssets);
-  app->houseSdk = std::make_unique<sdk::HouseSdk>(
-      engine, sdk::AdsSettings{}, app->progress ? std::filesystem::path(app->progress->privacyFile()) : std::filesystem::path());
-  engine.localization().SetLanguage(
-      engine::Localization::LanguageForLocale(backends::web::WebPlatform::BrowserLanguage()));
+  app->host = host::GameHost::Start(app->platform, config, &error);
+  if (!app->host) {
+    app->Log(error);
+    EM_ASM({ turnrollFailed(UTF8ToString($0)); }, error.c_str());
+    return 1;
+  }
 
   app->canvas.SetEvents({[app](bool hidden) {
                            app->hidden = hidden;
                            app->UpdatePause();
                          },
-                         [app](bool focused) { app->engine->Focus(focused); },
+                         [app](bool focused) { app->host->engine().Focus(focused); },
                          [app](bool lost) {
                            app->UpdatePause();
                            // Every GL object died with the context: a fresh renderer.
                            if (!lost) {
                              app->renderer.reset();
-                             app->Log(app->StartRenderer() ? "WebGL context restored"
-                                                           : "WebGL context restored, but cannot draw");
+                             app->Log(app->StartRenderer()
+                                          ? "WebGL context restored"
+                                          : "WebGL context restored, but cannot draw");
                            } else {
                              app->Log("WebGL context lost; waiting for it to come back");
                            }
                          }});
-  host::Autoplay::Config play;
-  bool printTrace = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--bot" && i + 1 < argc) {
-      const std::string_view name = argv[++i];
-      if (auto bot = BotFromName(name)) {
-        play.bot = *bot;
-      } else {
-        app->Log("unknown bot '" + std::string(name) + "' (perfect or random); you play");
-      }
-    } else if (arg == "--trace") {
-      printTrace = true;
-    }
-  }
-  if (play.bot != host::BotKind::None) {
-    play.seed = seed;
-    play.rounds = 1 << 30;  // round after round while the tab is open
-    app->autoplay.emplace(engine, *app->game, play, nullptr);
-    app->Log(play.bot == host::BotKind::Perfect ? "bot: the perfect bot plays" : "bot: the random bot plays");
-  }
-  engine.trace().SetSink([app, printTrace](std::string_view line) { app->OnTrace(line, printTrace); });
   app->launch = backends::web::WebCanvas::Now();
   EM_ASM({ turnrollStarted(); });
   emscripten_set_main_loop_arg(OnFrame, app, 0, false);

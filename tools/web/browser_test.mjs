@@ -399,10 +399,13 @@ await check("bot: ?bot=perfect plays the tutorial and a round, and the score ris
 await check("bot: ?bot=random loses, sees the score screen, and its replay button leads back to the menu", async () => {
   const ctx = await browser.newContext(phone3);
   const { p, errs } = await watchedPage(ctx);
-  await p.goto(url + "?bot=random");
+  // A fixed seed: the same track and the same aim every run, so the first
+  // round ends after a few hops instead of whenever the clock decides.
+  await p.goto(url + "?bot=random&seed=2");
   const over = await waitStatus(p, () => window.turnrollStatus && window.turnrollStatus.screen === "score"
                                  && { ...window.turnrollStatus }, null, 150000);
   assert.equal(over.gameOver, true);
+  assert.ok(["missed", "rolledOff"].includes(over.end), `the round ended as '${over.end}'`);
   await p.screenshot({ path: `${outDir}/web-bot-score.png` });
   await waitStatus(p, () => window.turnrollStatus.screen === "menu", null, 20000);
   // And round after round: the next one starts by itself.
