@@ -32,6 +32,7 @@ void ExpectSameOptions(const Options& want, const Options& got) {
   EXPECT_EQ(want.scriptPath, got.scriptPath);
   EXPECT_EQ(want.trace, got.trace);
   EXPECT_EQ(want.dumpPath, got.dumpPath);
+  EXPECT_DOUBLE_EQ(want.botErrorMs, got.botErrorMs);
 }
 
 struct GoodCase {
@@ -54,6 +55,8 @@ TEST(ParseOptions, AcceptsValidCommandLines) {
       {{"--bot", "perfect"}, [](Options& o) { o.bot = BotKind::Perfect; }},
       {{"--bot", "random"}, [](Options& o) { o.bot = BotKind::Random; }},
       {{"--bot", "none"}, [](Options& o) { o.bot = BotKind::None; }},
+      {{"--bot-error-ms", "0"}, [](Options& o) { o.botErrorMs = 0; }},
+      {{"--bot-error-ms", "120.5"}, [](Options& o) { o.botErrorMs = 120.5; }},
       {{"--rounds", "1"}, [](Options& o) { o.rounds = 1; }},
       {{"--rounds", "250"}, [](Options& o) { o.rounds = 250; }},
       {{"--max-seconds", "0.25"}, [](Options& o) { o.maxSeconds = 0.25; }},
@@ -132,6 +135,8 @@ TEST(ParseOptions, RejectsBadCommandLinesWithAClearMessage) {
       {{"--max-seconds", "5s"}, "--max-seconds must be a number of seconds, got '5s'"},
       {{"--bot", "smart"}, "--bot must be one of perfect, random, none; got 'smart'"},
       {{"--bot", "Perfect"}, "--bot must be one of perfect, random, none; got 'Perfect'"},
+      {{"--bot-error-ms", "-1"}, "--bot-error-ms must be at least 0, got -1"},
+      {{"--bot-error-ms", "fast"}, "--bot-error-ms must be a number of milliseconds, got 'fast'"},
       {{"--fps", "30", "--fps", "60"}, "--fps given more than once"},
       {{"--seed=1", "--seed=2"}, "--seed given more than once"},
       {{"--trace=banana"}, "--trace"},

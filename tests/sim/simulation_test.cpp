@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 namespace sim {
@@ -158,6 +159,95 @@ TEST(Simulation, TwoRunsShareProgressThroughTheStoreFolder) {
   EXPECT_GE(state["controller"]["roundsPlayed"].get<int>(), 3);
   EXPECT_EQ(state["controller"]["showTutorial"], 0);
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace sim
+
+namespace sim {
+namespace {
+
+// The random bot plays like a person: some rounds end early, some run long,
+// and both ways of losing happen.
+TEST(Simulation, RandomBotRoundsEndBothWaysAndScore) {
+  std::set<std::string> ends;
+  int scoring = 0, rounds = 0;
+  for (uint64_t seed : {1, 2, 3}) {
+    Options options;
+    options.bot = BotKind::Random;
+    options.tutorialDone = true;
+    options.rounds = 8;
+    options.maxSeconds = 1000;
+    options.seed = seed;
+    const SimRun run = Simulate(options);
+    ASSERT_EQ(run.rounds.size(), 8u) << seed;
+    for (const auto& round : run.rounds) {
+      ends.insert(round["end"].get<std::string>());
+      scoring += round["points"].get<int>() > 0 ? 1 : 0;
+      ++rounds;
+    }
+  }
+  EXPECT_EQ(ends, (std::set<std::string>{"missed", "rolledOff"}));
+  EXPECT_GT(scoring, rounds / 2);
+}
+
+TEST(Simulation, TheRandomBotsErrorSetsHowLongRoundsLast) {
+  auto meanPoints = [](double errorMs) {
+    Options options;
+    options.bot = BotKind::Random;
+    options.botErrorMs = errorMs;
+    options.tutorialDone = true;
+    options.rounds = 10;
+    options.maxSeconds = 5000;
+    const SimRun run = Simulate(options);
+    double sum = 0;
+    for (const auto& round : run.rounds) sum += round["points"].get<int>();
+    return sum / static_cast<double>(run.rounds.size());
+  };
+  EXPECT_LT(meanPoints(120), meanPoints(40));
+}
+
+int FrameOf(const SimRun& run, const std::string& ev) {
+  for (const auto& e : run.events)
+    if (e["ev"] == ev) return e["f"].get<int>();
+  return -1;
+}
+
+// A line at 0 acted before the first frame: the round started before the
+// game had, and the menu then came up over the rolling round.
+TEST(Simulation, AScriptLineAtZeroRunsInTheFirstFrame) {
+  Options options;
+  options.bot = BotKind::None;
+  options.tutorialDone = true;
+  options.maxSeconds = 1;
+  const SimRun run = Simulate(options, "0 start\n");
+  EXPECT_EQ(FrameOf(run, "roundStarted"), 1);
+  // The menu the first frame showed is hidden again by the start.
+  std::vector<bool> menu;
+  for (const auto& e : run.events)
+    if (e["ev"] == "screen" && e["name"] == "MainMenu") menu.push_back(e["shown"].get<bool>());
+  EXPECT_EQ(menu, (std::vector<bool>{true, false}));
+}
+
+// The run ends 1.5 s after the last fall; a line due in that very frame was
+// dropped.
+TEST(Simulation, EveryScriptLineReachesTheGameEvenInTheLastFrame) {
+  Options options;
+  options.bot = BotKind::None;
+  options.tutorialDone = true;
+  options.maxSeconds = 30;
+  const std::string start = "1.6 start\n";
+  const SimRun first = Simulate(options, start);
+  double fall = -1;
+  for (const auto& e : first.events)
+    if (e["ev"] == "gameOver") fall = e["t"].get<double>();
+  ASSERT_GT(fall, 0);
+  const double lastFrame = first.events.back()["t"].get<double>();
+  // The back key, due in the frame the run ends with, shows the quit toast.
+  char line[64];
+  std::snprintf(line, sizeof line, "%.4f back\n", fall + 1.5);
+  const SimRun run = Simulate(options, start + line);
+  EXPECT_EQ(Count(run, "toast"), 1) << line << "first run's last event at " << lastFrame;
 }
 
 }  // namespace

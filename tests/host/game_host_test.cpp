@@ -1,0 +1,167 @@
+// The shared start-up path: the order of its steps as a player sees it, the
+// presses it merges and the state it reads for tools.
+#include "host/game_host.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "backends/headless/headless_platform.h"
+#include "game/common/embedded_assets.h"
+#include "game/play/game_controller.h"
+#include "host/script.h"
+
+namespace host {
+namespace {
+
+// A label's words without the count or colon that follows them.
+std::string Words(std::string text) {
+  while (!text.empty() && (std::isdigit(static_cast<unsigned char>(text.back())) ||
+                           text.back() == ' ' || text.back() == ':')) {
+    text.pop_back();
+  }
+  return text;
+}
+
+std::unique_ptr<GameHost> Started(backends::HeadlessPlatform& platform, HostConfig config) {
+  std::string error;
+  auto host = GameHost::Start(platform, config, &error);
+  EXPECT_TRUE(host) << error;
+  return host;
+}
+
+// The web game built its scene before it chose the language, so a German
+// browser showed "TAP TO PLAY" beside German labels.
+TEST(GameHost, AGermanStartShowsEveryTextOfTheMenuInGerman) {
+  engine::Localization german, english;
+  ASSERT_TRUE(german.Load(game::assets::kTermsCsv));
+  ASSERT_TRUE(english.Load(game::assets::kTermsCsv));
+  ASSERT_TRUE(german.SetLanguage("German"));
+  backends::HeadlessPlatform platform;
+  HostConfig config;
+  config.language = "German";
+  config.tutorialDone = true;
+  auto host = Started(platform, config);
+  ASSERT_TRUE(host);
+  for (int i = 0; i < 30; ++i) host->Frame(i / 60.0, 1 / 60.0f, {});
+  ASSERT_EQ(host->screen(), Screen::Menu);
+
+  const game::GameController& game = host->controller();
+  std::vector<engine::TextMesh*> texts;
+  game.mainMenuScreen->GetComponentsInChildren(texts, true);
+  int checked = 0;
+  for (const engine::TextMesh* text : texts) {
+    if (text == game.titleText.get()) continue;  // the game's name, in every language
+    SCOPED_TRACE(text->gameObject().name() + ": " + text->text);
+    const std::string words = Words(text->text);
+    bool isGerman = false, englishOnly = false;
+    for (const char* term : {"TAP TO PLAY", "ROUNDS PLAYED", "BEST SCORE", "LEADERBOARD",
+                             "ACHIEVEMENTS", "RATE", "SETTINGS", "SHOP"}) {
+      const std::string de = Words(german.Get(term)), en = Words(english.Get(term));
+      isGerman = isGerman || words == de;
+      englishOnly = englishOnly || (words == en && en != de);
+    }
+    EXPECT_TRUE(isGerman);
+    EXPECT_FALSE(englishOnly);
+    ++checked;
+  }
+  EXPECT_GE(checked, 8);
+}
+
+TEST(GameHost, AnUnknownLanguageIsRefusedBeforeAnythingIsBuilt) {
+  backends::HeadlessPlatform platform;
+  HostConfig config;
+  config.language = "Klingon";
+  std::string error;
+  EXPECT_EQ(GameHost::Start(platform, config, &error), nullptr);
+  EXPECT_NE(error.find("unknown language 'Klingon'"), std::string::npos) << error;
+  EXPECT_NE(error.find("German"), std::string::npos) << error;  // the known ones are listed
+}
+
+TEST(GameHost, ThePlatformKindCanBeOverridden) {
+  backends::HeadlessPlatform platform;
+  HostConfig config;
+  config.platformKind = engine::PlatformKind::Android;
+  auto host = Started(platform, config);
+  ASSERT_TRUE(host);
+  EXPECT_EQ(host->engine().platform().kind(), engine::PlatformKind::Android);
+  host->engine().ShowToast("hello");  // everything else reaches the device
+  EXPECT_EQ(platform.toasts, std::vector<std::string>{"hello"});
+}
+
+// A returning player's game, driven frame by frame through the host.
+class HostedRound : public ::testing::Test {
+ protected:
+  void Start(const Script* script = nullptr) {
+    HostConfig config;
+    config.seed = 7;
+    config.tutorialDone = true;
+    config.script = script;
+    host = Started(platform, config);
+  }
+  void Frame(engine::InputFrame pointer = {}) {
+    ASSERT_FALSE(host->Frame(now, 1 / 60.0f, pointer));
+    now += 1 / 60.0;
+  }
+  void Run(double seconds) {
+    for (double end = now + seconds; now < end - 1e-9;) Frame();
+  }
+  backends::HeadlessPlatform platform;
+  std::unique_ptr<GameHost> host;
+  double now = 0;
+};
+
+// A scripted tap is a press in one frame and its release in the next; the
+// start area starts the round on the release, and that press is not a hop.
+TEST_F(HostedRound, AScriptedTapOnTheMenuStartsARoundAndIsNotItsFirstHop) {
+  const Script script = *ParseScript("1.6 tap\n").script;
+  Start(&script);
+  Run(1.6);
+  engine::InputFrame pointer;
+  pointer.pointerPosition = {540, 960, 0};  // the middle of the screen
+  Frame(pointer);                           // the press
+  EXPECT_EQ(host->screen(), Screen::Menu);
+  Frame(pointer);  // its release
+  EXPECT_EQ(host->screen(), Screen::Round);
+  EXPECT_TRUE(host->controller().canJump);  // no hop
+  Run(0.2);
+  EXPECT_TRUE(host->controller().canJump);
+}
+
+TEST_F(HostedRound, ScreensAndHowTheRoundEndedAreReadFromTheGame) {
+  struct Case {
+    const char* name;
+    double tapAfter;  // seconds into the round; 0: never
+    RoundEnd end;
+  };
+  for (const Case& c : {Case{"no tap: the ball rolls off its block", 0, RoundEnd::RolledOff},
+                        Case{"a tap far too early", 0.1, RoundEnd::Missed}}) {
+    SCOPED_TRACE(c.name);
+    now = 0;
+    Start();
+    EXPECT_EQ(host->lastRoundEnd(), RoundEnd::None);
+    Run(1.5);
+    EXPECT_EQ(host->screen(), Screen::Menu);
+    ASSERT_TRUE(host->engine().touchControls().Find("StartGameCollider")->Tap());
+    Frame();
+    EXPECT_EQ(host->screen(), Screen::Round);
+    if (c.tapAfter > 0) {
+      Run(c.tapAfter);
+      engine::InputFrame tap;
+      tap.pointerDown = tap.pointerHeld = true;
+      Frame(tap);
+    }
+    for (int i = 0; i < 600 && !host->controller().gameOver; ++i) Frame();
+    Frame();
+    EXPECT_EQ(host->lastRoundEnd(), c.end);
+    Run(1.0);
+    EXPECT_EQ(host->screen(), Screen::ScoreScreen);
+    EXPECT_EQ(host->lastRoundEnd(), c.end);
+  }
+}
+
+}  // namespace
+}  // namespace host
