@@ -4,8 +4,19 @@
 
 namespace sim {
 
+namespace {
+SessionConfig Sized(uint64_t seed, int fps, int screenWidth, int screenHeight) {
+  SessionConfig config;
+  config.seed = seed;
+  config.fps = fps;
+  config.screenWidth = screenWidth;
+  config.screenHeight = screenHeight;
+  return config;
+}
+}  // namespace
+
 Session::Session(uint64_t seed, int fps, int screenWidth, int screenHeight)
-    : Session(SessionConfig{seed, fps, screenWidth, screenHeight}) {}
+    : Session(Sized(seed, fps, screenWidth, screenHeight)) {}
 
 Session::Session(const SessionConfig& config) : Session(config, nullptr) {}
 

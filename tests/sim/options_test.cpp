@@ -19,7 +19,10 @@ ParseResult Parse(const std::vector<std::string>& args) {
 
 std::string Joined(const std::vector<std::string>& args) {
   std::string out;
-  for (const auto& arg : args) out += (out.empty() ? "" : " ") + ("[" + arg + "]");
+  for (const auto& arg : args) {
+    if (!out.empty()) out += ' ';
+    out += '[' + arg + ']';
+  }
   return out;
 }
 
