@@ -61,7 +61,9 @@ TEST(Localization, GameTableHasEveryTermInEveryLanguage) {
   for (const auto& language : expected) {
     ASSERT_TRUE(words.SetLanguage(language));
     for (const char* term : {"ROUNDS PLAYED", "BEST SCORE", "NEW BEST", "SHARE_TEXT2"}) {
-      if (language != "English") EXPECT_NE(words.Get(term), english.Get(term)) << language << " " << term;
+      if (language != "English") {
+        EXPECT_NE(words.Get(term), english.Get(term)) << language << " " << term;
+      }
     }
   }
 }

@@ -110,7 +110,9 @@ TEST_F(HopTest, SpeedUpStartsAtTenPointsAndStopsJustAboveTop) {
     PlayFrame();
     top = std::max(top, timeScale());
     if (game().shownPoints() > before && before < 10) {
-      if (game().shownPoints() < 10) EXPECT_FLOAT_EQ(timeScale(), 0.9f);
+      if (game().shownPoints() < 10) {
+        EXPECT_FLOAT_EQ(timeScale(), 0.9f);
+      }
     }
     if (before < 10 && game().shownPoints() >= 10 && timeScale() != scaleBefore) ++landingsAtTen;
   }
