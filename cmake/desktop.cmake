@@ -45,7 +45,7 @@ target_include_directories(turnroll_gl PUBLIC ${CMAKE_SOURCE_DIR} ${TURNROLL_STB
 target_link_libraries(turnroll_gl PUBLIC turnroll_engine PkgConfig::TURNROLL_GLES)
 # stb's implementations are not ours to keep warning-free.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/backends/gl/font_atlas.cpp
-                            ${CMAKE_SOURCE_DIR}/backends/gl/renderer.cpp
+                            ${CMAKE_SOURCE_DIR}/backends/gl/textures.cpp
                             PROPERTIES COMPILE_OPTIONS "-Wno-missing-field-initializers;-Wno-sign-compare")
 
 add_library(turnroll_desktop STATIC ${CMAKE_SOURCE_DIR}/backends/desktop/window.cpp

@@ -151,6 +151,7 @@ void Engine::OnComponentDestroyed(Component& component) {
   sequences_.StopAll(component);
   if (auto* control = dynamic_cast<TouchControl*>(&component)) touchControls_.Unregister(*control);
   if (auto* collider = dynamic_cast<Collider*>(&component)) physics_.Unregister(*collider);
+  if (auto* drawable = dynamic_cast<Renderable*>(&component)) renderables_.Unregister(*drawable);
 }
 
 }  // namespace engine

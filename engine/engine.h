@@ -31,6 +31,7 @@
 #include "engine/pool/object_pool.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_data.h"
+#include "engine/render/renderables.h"
 #include "engine/scene/scene.h"
 #include "engine/sequence/sequence.h"
 #include "engine/storage/preference_store.h"
@@ -65,6 +66,8 @@ class Engine final : public SceneListener {
 
   Localization& localization() { return localization_; }
   TouchControls& touchControls() { return touchControls_; }
+  Renderables& renderables() { return renderables_; }
+  const Renderables& renderables() const { return renderables_; }
   GameServices& services() { return services_; }
 
   Camera* mainCamera() const { return mainCamera_.get(); }
@@ -109,6 +112,7 @@ class Engine final : public SceneListener {
   PreferenceStore* preferences_ = &memoryStore_;
   Localization localization_;
   TouchControls touchControls_;
+  Renderables renderables_;
   GameServices services_;
   Ref<Camera> mainCamera_;
   std::vector<std::unique_ptr<ObjectPool>> pools_;

@@ -50,6 +50,13 @@ engine::SpriteRenderer& Sprite(engine::GameObject& parent, std::string name, eng
   return engine::ui::Sprite(parent, std::move(name), local, size, {}, color, order);
 }
 
+engine::TextMesh& Text(engine::GameObject& parent, std::string name, engine::Vector3 local,
+                       float lineHeight, std::string text, engine::Color color) {
+  auto& mesh = engine::ui::Text(parent, std::move(name), local, lineHeight, std::move(text), color);
+  mesh.sortingOrder = kTextOrder;
+  return mesh;
+}
+
 engine::TouchControl& Button(engine::GameObject& object, engine::Vector3 size,
                              std::string operation, std::function<void()> press) {
   return engine::ui::Button(object, size, kUiLayer, 0.02f, std::move(operation), std::move(press));

@@ -20,6 +20,9 @@ namespace sdk::overlay {
 
 inline constexpr float kDepth = 2.0f;    // metres in front of the camera
 inline constexpr uint32_t kUiLayer = 5;  // the layer the game's touch controls use
+// Sorting orders: an overlay's sprites use 100 to 119, so they draw above
+// the game's screens and HUD (order 0); its texts draw above its sprites.
+inline constexpr int kTextOrder = 120;
 
 struct Root {
   engine::GameObject* object = nullptr;
@@ -30,10 +33,12 @@ struct Root {
 Root MakeRoot(engine::Engine& engine, std::string name);
 
 using engine::ui::Node;
-using engine::ui::Text;  // tagged as the game's localized texts are
 // A plain-coloured panel.
 engine::SpriteRenderer& Sprite(engine::GameObject& parent, std::string name, engine::Vector3 local,
                                engine::Vector3 size, engine::Color color, int order);
+// Tagged as the game's localized texts are; drawn at kTextOrder.
+engine::TextMesh& Text(engine::GameObject& parent, std::string name, engine::Vector3 local,
+                       float lineHeight, std::string text, engine::Color color);
 // A box collider on the UI layer over `size` plus a touch control firing
 // `press` on a completed press.
 engine::TouchControl& Button(engine::GameObject& object, engine::Vector3 size,

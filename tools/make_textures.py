@@ -1,8 +1,9 @@
 #!/usr/bin/python3
-"""Draws the game's small images (button shapes, icons, ball looks) as PNGs.
+"""Draws the game's small images (button shapes, icons, the "+1" of a gem,
+ball looks) as PNGs.
 
-Shapes are white on transparent so a sprite's colour tints them; ball looks
-are in colour. Everything is computed from signed distances, so edges are
+Shapes are white on transparent so a sprite's colour tints them (the "+1"
+keeps a dark rim, as the texts have); ball looks are in colour. Everything is computed from signed distances, so edges are
 smooth at any size. Usage: make_textures.py OUTPUT_DIR
 """
 import math
@@ -72,6 +73,33 @@ def play(x, y):
     return max(-px - 0.16, abs(py) * 1.7 + px * 0.95 - 0.27)
 
 
+def segment(x, y, ax, ay, bx, by, r):
+    px, py, dx, dy = x - ax, y - ay, bx - ax, by - ay
+    t = max(0.0, min(1.0, (px * dx + py * dy) / (dx * dx + dy * dy)))
+    return math.hypot(px - dx * t, py - dy * t) - r
+
+
+def plus_one(x, y):
+    # "+1" in a 2:1 image: a plus, then a one with its flag and foot.
+    x *= 2
+    plus = min(box(x, y, 0.6, 0.54, 0.3, 0.08, 0.03), box(x, y, 0.6, 0.54, 0.08, 0.3, 0.03))
+    stem = box(x, y, 1.38, 0.5, 0.085, 0.36, 0.02)
+    flag = segment(x, y, 1.36, 0.2, 1.12, 0.33, 0.065)
+    foot = box(x, y, 1.38, 0.8, 0.24, 0.065, 0.02)
+    return min(plus, stem, flag, foot) / 2
+
+
+def outlined(distance, width=0.03, outline=(0.1, 0.1, 0.2), outline_alpha=0.8):
+    """White fill inside a dark rim, as the game's texts have."""
+    fill = cover(distance)
+    rim = cover(distance - width) * outline_alpha
+    alpha = fill + rim * (1 - fill)
+    if alpha <= 0:
+        return (1, 1, 1, 0)
+    k = fill / alpha
+    return tuple(o + (1 - o) * k for o in outline) + (alpha,)
+
+
 def finger(x, y):
     # A pointing finger: a long rounded bar with a rounder palm below.
     tip = box(x, y, 0.5, 0.38, 0.09, 0.3, 0.09)
@@ -88,6 +116,7 @@ SHAPES = {
     "icon_gem": (128, 128, lambda x, y: white(cover(diamond(x, y)))),
     "icon_video": (128, 128, lambda x, y: white(cover(play(x, y)))),
     "finger": (96, 128, lambda x, y: white(cover(finger(x, y), 0.02))),
+    "plus_one": (256, 128, lambda x, y: outlined(plus_one(x, y))),
     "glow": (128, 128, lambda x, y: white(max(0.0, 1 - math.hypot(x - 0.5, y - 0.5) / 0.5) ** 2)),
 }
 

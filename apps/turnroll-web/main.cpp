@@ -69,9 +69,10 @@ EM_JS(void, turnroll_trace_line, (const char* line), { console.log("trace: " + U
 
 // clang-format on
 
-std::vector<std::string> FontFiles() {
-  return {std::string(kAssetDir) + "/fonts/turnroll-latin.ttf",
-          std::string(kAssetDir) + "/fonts/turnroll-zh.ttf"};
+// Named as the scene's fonts are (game::SceneAssets).
+std::vector<backends::gl::FontFile> FontFiles() {
+  return {{"latin", std::string(kAssetDir) + "/fonts/turnroll-latin.ttf"},
+          {"chinese", std::string(kAssetDir) + "/fonts/turnroll-zh.ttf"}};
 }
 
 struct App {

@@ -43,20 +43,21 @@ fs::path AssetDir() {
 }
 
 // The game's fonts first; the system's as a fallback, each with its
-// reason logged by the renderer when it is missing.
-std::vector<std::string> FontFiles(const fs::path& assets, engine::Platform& platform) {
-  std::vector<std::string> files;
+// reason logged by the renderer when it is missing. Named as the scene's
+// fonts are (game::SceneAssets).
+std::vector<backends::gl::FontFile> FontFiles(const fs::path& assets, engine::Platform& platform) {
+  std::vector<backends::gl::FontFile> files;
   const fs::path latin = assets / "fonts" / "turnroll-latin.ttf";
   const fs::path chinese = assets / "fonts" / "turnroll-zh.ttf";
   std::error_code ec;
   if (fs::exists(latin, ec)) {
-    files.push_back(latin.string());
+    files.push_back({"latin", latin.string()});
   } else {
     platform.Log("font: " + latin.string() + " is missing; using the system's DejaVu Sans");
-    files.emplace_back("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+    files.push_back({"latin", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"});
   }
   if (fs::exists(chinese, ec)) {
-    files.push_back(chinese.string());
+    files.push_back({"chinese", chinese.string()});
   } else {
     platform.Log("font: " + chinese.string() + " is missing; Chinese text may not show");
   }

@@ -1,8 +1,9 @@
 // Text as signed distance fields: each glyph is rendered once, the first
 // time it is needed, into one single-channel atlas texture. A distance field
 // stays sharp at any size and gives the outline for free (a second threshold
-// in the shader). Glyphs come from the first font in the chain that has them,
-// so Chinese falls through to the CJK font.
+// in the shader). Each font is a glyph source of its own; a glyph that a
+// text's font lacks comes from the first other font that has it, so a Latin
+// text still shows a Chinese name and a Chinese one its digits.
 #pragma once
 
 #include <cstdint>
@@ -20,15 +21,15 @@ namespace backends::gl {
 struct Glyph {
   float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // atlas texture coordinates
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // quad in em units, y up from the baseline
-  float advance = 0;                      // em units
-  bool visible = false;                   // false for spaces and missing glyphs
+  float advance = 0;                     // em units
+  bool visible = false;                  // false for spaces and missing glyphs
 };
 
 class FontAtlas {
  public:
-  static constexpr int kSize = 1024;       // atlas width and height in texels
+  static constexpr int kSize = 1024;         // atlas width and height in texels
   static constexpr float kPixelHeight = 44;  // em size glyphs are rendered at
-  static constexpr int kPadding = 6;       // texels of distance around each glyph
+  static constexpr int kPadding = 6;         // texels of distance around each glyph
   // Distance-field value at the glyph's edge, and texels per step of value.
   static constexpr int kOnEdge = 128;
   static constexpr float kDistanceScale = 128.0f / kPadding;
@@ -38,34 +39,49 @@ class FontAtlas {
   FontAtlas(const FontAtlas&) = delete;
   FontAtlas& operator=(const FontAtlas&) = delete;
 
-  // Adds a font file to the chain; returns false (with a reason) when it
-  // cannot be read or parsed.
-  bool AddFont(const std::string& path, std::string& error);
+  // Adds a font file as the source `name`; returns false (with a reason)
+  // when it cannot be read or parsed. The first one added is the default.
+  bool AddFont(const std::string& name, const std::string& path, std::string& error);
   bool empty() const { return fonts_.empty(); }
+  // The source of that name, or -1.
+  int Find(std::string_view name) const;
   void CreateTexture();
   void DestroyTexture();
   GLuint texture() const { return texture_; }
 
-  const Glyph& Get(uint32_t codepoint);
-  // Line height and ascent of the primary font, in em units.
+  // The glyph of `font` (an index from Find), or of the fallback.
+  const Glyph& Get(int font, uint32_t codepoint);
+  // Line height and ascent of the default font, in em units. Every font is
+  // laid out with them, so switching a text's font keeps its size and place.
   float lineHeight() const { return lineHeight_; }
   float ascent() const { return ascent_; }
   // Width of one line of text in em units.
-  float Measure(std::string_view utf8Line);
+  float Measure(int font, std::string_view utf8Line);
 
   // Decodes one code point of UTF-8, advancing `i`; bad bytes give U+FFFD.
   static uint32_t NextCodepoint(std::string_view text, size_t& i);
 
  private:
   struct Font {
+    std::string name;
     std::vector<unsigned char> data;
     stbtt_fontinfo* info = nullptr;
     float scale = 0;  // pixels per font unit at kPixelHeight
   };
-  Glyph Render(uint32_t codepoint);
+  static uint64_t Key(int font, uint32_t codepoint) {
+    return (static_cast<uint64_t>(font) << 32) | codepoint;
+  }
+  struct Sourced {
+    Glyph glyph;
+    bool has = false;  // false: the font lacks this code point
+  };
+  // The glyph as one source draws it, rendered into the texture once.
+  const Sourced& FromSource(int font, uint32_t codepoint);
+  Glyph Render(Font& font, int index);
 
   std::vector<Font> fonts_;
-  std::unordered_map<uint32_t, Glyph> glyphs_;
+  std::unordered_map<uint64_t, Glyph> glyphs_;      // by (text's font, code point)
+  std::unordered_map<uint64_t, Sourced> rendered_;  // by (source, code point)
   GLuint texture_ = 0;
   int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
   bool full_ = false;

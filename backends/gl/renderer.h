@@ -1,24 +1,31 @@
 // Draws the scene's render data with OpenGL ES 3.0. Each frame it walks the
-// active components once, sorts what it found into opaque meshes (lit, then
-// their outlines as inverted hulls) and transparent things (meshes, sprites,
-// text and particles, back to front), and draws them; nothing in the engine
-// knows it exists. Lists are kept between frames so a frame allocates
-// nothing once the glyphs it shows are in the atlas.
+// engine's lists of drawables, sorts what is visible into opaque meshes
+// (lit, then their outlines as inverted hulls) and transparent things
+// (meshes, sprites, text and particles: by sorting order, then back to
+// front), and draws them; nothing in the engine knows it exists. Its lists
+// are kept between frames, so a frame allocates nothing once the glyphs it
+// shows are in the atlas.
+//
+// The passes live here; the shaders, the texture cache and the quad batch
+// each have a file of their own.
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "backends/gl/font_atlas.h"
 #include "backends/gl/gl.h"
 #include "backends/gl/meshes.h"
+#include "backends/gl/quad_batch.h"
+#include "backends/gl/shaders.h"
+#include "backends/gl/textures.h"
 #include "engine/core/math.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_data.h"
+#include "engine/render/renderables.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
@@ -31,6 +38,12 @@ struct RenderCounts {
   int meshes = 0, outlines = 0, transparent = 0, glyphs = 0, particles = 0;
 };
 
+// A font file and the name its texts know it by (engine::Font::name).
+struct FontFile {
+  std::string name;
+  std::string path;
+};
+
 class Renderer {
  public:
   using LogFn = std::function<void(std::string_view)>;
@@ -40,10 +53,12 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Needs a current GL context. `fontFiles` are tried in order (a missing
-  // one is logged and skipped; with none, text is not drawn). Returns false
-  // with `error` set only when nothing can be drawn at all.
-  bool Init(const std::string& assetDir, const std::vector<std::string>& fontFiles, LogFn log,
+  // Needs a current GL context. The first font that loads is the one of
+  // texts without a font, and every font falls back on the others for
+  // glyphs it lacks (a missing file is logged and skipped; with none, text
+  // is not drawn). Returns false with `error` set only when nothing can be
+  // drawn at all.
+  bool Init(const std::string& assetDir, const std::vector<FontFile>& fonts, LogFn log,
             std::string& error);
   void Shutdown();
 
@@ -57,47 +72,33 @@ class Renderer {
   const RenderCounts& counts() const { return counts_; }
 
  private:
-  struct Program {
-    GLuint id = 0;
-    GLint mvp = -1, model = -1, normalMat = -1, color = -1, tex = -1, useTex = -1, lightDir = -1,
-          fogColor = -1, fogRange = -1, camPos = -1, unlit = -1, outline = -1, mode = -1,
-          specular = -1;
-  };
-  struct Vertex2 {
-    float x, y, z, u, v, r, g, b, a;
-  };
   enum class DrawKind { Mesh, Sprite, Text, Particles };
   struct Draw {
     DrawKind kind;
     const engine::Component* component;
+    int order;    // sorting order: higher draws later
     float depth;  // view-space distance, for sorting
   };
 
-  bool BuildPrograms(std::string& error);
-  GLuint TextureFor(const std::string& name);
+  void Collect(const engine::Renderables& lists);
   static engine::Color BackdropColor(engine::Color background, bool top);
   void DrawBackdrop(engine::Color background);
   void DrawMesh(const engine::MeshRenderer& r, bool outline);
   void DrawSprite(const engine::SpriteRenderer& s);
   void DrawText(const engine::TextMesh& t);
   void DrawParticles(const engine::ParticleBurst& p);
-  // Appends a text's quads in the object's plane (its local x right, y up).
-  void AppendText(std::string_view text, const engine::Matrix4& toWorld, float lineHeight,
-                  engine::Color color);
-  void FlushQuads(GLuint texture, int mode, engine::Color outline);
+  int FontIndex(const engine::Font* font);
 
   LogFn log_;
-  std::string assetDir_;
   Meshes meshes_;
+  Textures textures_;
+  QuadBatch quads_;
   FontAtlas atlas_;
-  Program lit_, quads_;
-  GLuint quadVao_ = 0, quadVbo_ = 0, quadIbo_ = 0;
-  std::vector<Vertex2> quadVertices_;
-  std::unordered_map<std::string, GLuint> textures_;
-  GLuint white_ = 0;
+  Program litProgram_, quadProgram_;
+  std::vector<std::pair<const engine::Font*, int>> fontIndex_;  // seen so far
   std::vector<Draw> opaque_, transparent_;
   engine::Matrix4 view_, viewProj_;
-  engine::Vector3 cameraPos_;
+  engine::Vector3 cameraPos_, cameraRight_, cameraUp_;
   engine::Color fog_;
   float fogNear_ = 20, fogFar_ = 80;
   RenderCounts counts_;

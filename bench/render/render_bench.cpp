@@ -25,8 +25,8 @@ int main(int argc, char** argv) {
   auto log = [](std::string_view line) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
   };
-  const std::vector<std::string> fonts = {"build/assets/fonts/turnroll-latin.ttf",
-                                          "build/assets/fonts/turnroll-zh.ttf"};
+  const std::vector<backends::gl::FontFile> fonts = {
+      {"latin", "build/assets/fonts/turnroll-latin.ttf"}, {"chinese", "build/assets/fonts/turnroll-zh.ttf"}};
   if (!renderer.Init("build/assets", fonts, log, error)) {
     std::fprintf(stderr, "turnroll-render-bench: %s\n", error.c_str());
     return 2;

@@ -10,8 +10,9 @@
 
 namespace engine {
 
-class ParticleBurst : public Component {
+class ParticleBurst : public Renderable {
  public:
+  ParticleBurst() : Renderable(Kind::Particles) {}
   int count = 16;
   float lifetime = 0.7f;  // game seconds
   float speed = 4;        // world units per second at the start

@@ -1,7 +1,9 @@
-// What is drawn, as plain data. The engine never talks to a GPU; a backend
-// walks these components and draws them.
+// What is drawn, as plain data. The engine never talks to a GPU: every
+// drawable component registers with the engine's Renderables when it wakes,
+// and a backend walks those lists and draws them.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,23 +43,42 @@ class Material {
 
 enum class MeshKind { Box, Sphere, Quad };
 
-class MeshRenderer : public Component {
+// The base of every drawable component: it joins the engine's lists when it
+// wakes and leaves them when it is destroyed.
+class Renderable : public Component {
+ public:
+  enum class Kind : uint8_t { Mesh, Sprite, Text, Particles };
+  Kind kind() const { return kind_; }
+  void Awake() override;
+
+ protected:
+  explicit Renderable(Kind kind) : kind_(kind) {}
+
+ private:
+  Kind kind_;
+};
+
+class MeshRenderer : public Renderable {
  public:
   MeshRenderer(MeshKind mesh_, std::shared_ptr<Material> material_)
-      : mesh(mesh_), material(std::move(material_)) {}
+      : Renderable(Kind::Mesh), mesh(mesh_), material(std::move(material_)) {}
   MeshKind mesh;
   // Shared between renderers unless a copy is made (see MakeOwnMaterial).
   std::shared_ptr<Material> material;
-  bool castsShadow = false;
 };
 
-class SpriteRenderer : public Component {
+class SpriteRenderer : public Renderable {
  public:
-  explicit SpriteRenderer(std::string sprite_ = {}) : sprite(std::move(sprite_)) {}
-  std::string sprite;  // image asset name
+  explicit SpriteRenderer(std::string sprite_ = {})
+      : Renderable(Kind::Sprite), sprite(std::move(sprite_)) {}
+  std::string sprite;  // image asset name; none draws a plain colour
   Color color{};
   Vector3 size{1, 1, 0};  // world units at scale 1
+  // Transparent things draw by order first (higher on top), then far to near.
   int sortingOrder = 0;
+  // Drawn square to the view at its world position and scale, whatever its
+  // rotation: a label riding on the turning track stays upright.
+  bool faceCamera = false;
 };
 
 // Font asset known by name.
@@ -65,13 +86,17 @@ struct Font {
   std::string name;
 };
 
-class TextMesh : public Component {
+class TextMesh : public Renderable {
  public:
+  TextMesh() : Renderable(Kind::Text) {}
   std::string text;
   Color color{};
   uint8_t outlineColor[4] = {0, 0, 0, 255};
+  // Glyphs come from this font, and from the others where it has none; no
+  // font is the backend's first.
   const Font* font = nullptr;
-  float characterSize = 1;
+  float characterSize = 1;  // line height, local units
+  int sortingOrder = 0;     // as a sprite's
 };
 
 }  // namespace engine

@@ -103,6 +103,8 @@ GameObject& BuildPlusOne(Scene& scene) {
   plus.transform().SetLocalScale({0.45f, 0.45f, 0.45f});
   auto& sprite = plus.AddComponent<engine::SpriteRenderer>("plus_one");
   sprite.color = {1, 1, 1, 1};
+  sprite.size = {1.4f, 0.7f, 0};
+  sprite.faceCamera = true;
   plus.AddComponent<PlusOne>().sprite = &sprite;
   return plus;
 }
@@ -202,7 +204,6 @@ GameController& BuildGameScene(engine::Engine& engine, SceneAssets& assets) {
   ballLook.transform().SetLocalScale({diameter, diameter, diameter});
   auto& ballRenderer =
       ballLook.AddComponent<engine::MeshRenderer>(engine::MeshKind::Sphere, assets.ballMaterial);
-  ballRenderer.castsShadow = true;
   GameObject& texturedBall = Child(scene, ball, "TexturedBall");
   texturedBall.transform().SetLocalScale({diameter, diameter, diameter});
   texturedBall.AddComponent<engine::MeshRenderer>(engine::MeshKind::Sphere,

@@ -1,0 +1,115 @@
+#include "backends/gl/quad_batch.h"
+
+namespace backends::gl {
+
+using engine::Color;
+using engine::Matrix4;
+using engine::Vector3;
+
+void QuadBatch::Create() {
+  glGenVertexArrays(1, &vao_);
+  glBindVertexArray(vao_);
+  glGenBuffers(1, &vbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, kMaxQuads * 4 * sizeof(Vertex), nullptr, GL_STREAM_DRAW);
+  std::vector<unsigned short> indices;
+  indices.reserve(kMaxQuads * 6);
+  for (int q = 0; q < kMaxQuads; ++q) {
+    const auto b = static_cast<unsigned short>(q * 4);
+    indices.insert(indices.end(),
+                   {b, static_cast<unsigned short>(b + 1), static_cast<unsigned short>(b + 2), b,
+                    static_cast<unsigned short>(b + 2), static_cast<unsigned short>(b + 3)});
+  }
+  glGenBuffers(1, &ibo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(indices.size() * sizeof(unsigned short)), indices.data(),
+               GL_STATIC_DRAW);
+  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(20));
+  glBindVertexArray(0);
+  vertices_.reserve(kMaxQuads * 4);
+}
+
+void QuadBatch::Destroy() {
+  if (vbo_) glDeleteBuffers(1, &vbo_);
+  if (ibo_) glDeleteBuffers(1, &ibo_);
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+  vao_ = vbo_ = ibo_ = 0;
+  vertices_.clear();
+}
+
+bool QuadBatch::Add(const Vector3 corners[4], const float uv[4][2], Color color) {
+  const Color colors[4] = {color, color, color, color};
+  return Add(corners, uv, colors);
+}
+
+bool QuadBatch::Add(const Vector3 corners[4], const float uv[4][2], const Color colors[4]) {
+  if (vertices_.size() + 4 > kMaxQuads * 4) return false;
+  for (int c = 0; c < 4; ++c) {
+    const Color& k = colors[c];
+    vertices_.push_back(
+        {corners[c].x, corners[c].y, corners[c].z, uv[c][0], uv[c][1], k.r, k.g, k.b, k.a});
+  }
+  return true;
+}
+
+int QuadBatch::AddText(FontAtlas& atlas, int font, std::string_view text, const Matrix4& toWorld,
+                       float lineHeight, Color color) {
+  if (atlas.empty() || lineHeight <= 0) return 0;
+  const float k = lineHeight / atlas.lineHeight();  // em units to local units
+  int lines = 1;
+  for (char ch : text) lines += ch == '\n';
+  float baseline = static_cast<float>(lines) * lineHeight / 2 - atlas.ascent() * k;
+  int glyphs = 0;
+  size_t lineStart = 0;
+  while (lineStart <= text.size()) {
+    size_t lineEnd = text.find('\n', lineStart);
+    if (lineEnd == std::string_view::npos) lineEnd = text.size();
+    const std::string_view line = text.substr(lineStart, lineEnd - lineStart);
+    float x = -atlas.Measure(font, line) * k / 2;
+    for (size_t i = 0; i < line.size();) {
+      const Glyph& g = atlas.Get(font, FontAtlas::NextCodepoint(line, i));
+      if (g.visible) {
+        const Vector3 corners[4] = {toWorld.TransformPoint({x + g.x0 * k, baseline + g.y0 * k, 0}),
+                                    toWorld.TransformPoint({x + g.x1 * k, baseline + g.y0 * k, 0}),
+                                    toWorld.TransformPoint({x + g.x1 * k, baseline + g.y1 * k, 0}),
+                                    toWorld.TransformPoint({x + g.x0 * k, baseline + g.y1 * k, 0})};
+        const float uv[4][2] = {{g.u0, g.v1}, {g.u1, g.v1}, {g.u1, g.v0}, {g.u0, g.v0}};
+        if (!Add(corners, uv, color)) return glyphs;
+        ++glyphs;
+      }
+      x += g.advance * k;
+    }
+    baseline -= lineHeight;
+    lineStart = lineEnd + 1;
+  }
+  return glyphs;
+}
+
+void QuadBatch::Flush(const Program& quads, const Matrix4& viewProj, GLuint texture, int mode,
+                      Color outline) {
+  if (vertices_.empty()) return;
+  glUseProgram(quads.id);
+  glUniformMatrix4fv(quads.mvp, 1, GL_FALSE, &viewProj.m[0][0]);
+  glUniform1i(quads.tex, 0);
+  glUniform1i(quads.mode, mode);
+  glUniform4f(quads.outline, outline.r, outline.g, outline.b, outline.a);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+                  vertices_.data());
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertices_.size() / 4 * 6), GL_UNSIGNED_SHORT,
+                 nullptr);
+  glBindVertexArray(0);
+  vertices_.clear();
+}
+
+}  // namespace backends::gl

@@ -1,0 +1,45 @@
+// The quad batch: sprites, particles, the backdrop and text glyphs are all
+// textured quads, gathered here into one stream buffer and drawn with one
+// call per texture. The vertex and index storage is made once, so adding a
+// quad never allocates; a batch holds kMaxQuads and refuses more.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "backends/gl/font_atlas.h"
+#include "backends/gl/gl.h"
+#include "backends/gl/shaders.h"
+#include "engine/core/math.h"
+
+namespace backends::gl {
+
+class QuadBatch {
+ public:
+  static constexpr int kMaxQuads = 4096;
+
+  void Create();
+  void Destroy();
+
+  // Corners counter-clockwise from the bottom-left, with their texture
+  // coordinates. False when the batch is full.
+  bool Add(const engine::Vector3 corners[4], const float uv[4][2], engine::Color color);
+  bool Add(const engine::Vector3 corners[4], const float uv[4][2], const engine::Color colors[4]);
+  // A text's glyph quads in an object's plane (its local x right, y up),
+  // centred on its origin, `lineHeight` local units a line. Returns the
+  // glyphs added.
+  int AddText(FontAtlas& atlas, int font, std::string_view text, const engine::Matrix4& toWorld,
+              float lineHeight, engine::Color color);
+  // Draws what was added with `texture` and empties the batch.
+  void Flush(const Program& quads, const engine::Matrix4& viewProj, GLuint texture, int mode,
+             engine::Color outline);
+
+ private:
+  struct Vertex {
+    float x, y, z, u, v, r, g, b, a;
+  };
+  GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
+  std::vector<Vertex> vertices_;
+};
+
+}  // namespace backends::gl

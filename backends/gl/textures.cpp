@@ -1,0 +1,86 @@
+#include "backends/gl/textures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+
+namespace backends::gl {
+
+namespace {
+
+GLuint MakeTexture(int w, int h, const unsigned char* rgba) {
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return t;
+}
+
+// A white disc fading out towards its rim.
+GLuint MakeSoftCircle() {
+  constexpr int kSize = 64;
+  std::vector<unsigned char> px(kSize * kSize * 4);
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      const float dx = (static_cast<float>(x) + 0.5f) / kSize * 2 - 1;
+      const float dy = (static_cast<float>(y) + 0.5f) / kSize * 2 - 1;
+      const float r = std::sqrt(dx * dx + dy * dy);
+      const float a = std::clamp((1 - r) / 0.45f, 0.0f, 1.0f);
+      unsigned char* p = &px[static_cast<size_t>((y * kSize + x) * 4)];
+      p[0] = p[1] = p[2] = 255;
+      p[3] = static_cast<unsigned char>(a * a * (3 - 2 * a) * 255);
+    }
+  }
+  return MakeTexture(kSize, kSize, px.data());
+}
+
+}  // namespace
+
+void Textures::Create(std::string assetDir, LogFn log) {
+  assetDir_ = std::move(assetDir);
+  log_ = std::move(log);
+  const unsigned char white[4] = {255, 255, 255, 255};
+  white_ = MakeTexture(1, 1, white);
+  softCircle_ = MakeSoftCircle();
+  byName_["soft_circle"] = softCircle_;
+}
+
+void Textures::Destroy() {
+  for (auto& [name, t] : byName_) {
+    if (t != white_ && t != softCircle_) glDeleteTextures(1, &t);
+  }
+  byName_.clear();
+  if (white_) glDeleteTextures(1, &white_);
+  if (softCircle_) glDeleteTextures(1, &softCircle_);
+  white_ = softCircle_ = 0;
+}
+
+GLuint Textures::Get(const std::string& name) {
+  if (name.empty()) return white_;
+  auto it = byName_.find(name);
+  if (it != byName_.end()) return it->second;
+  GLuint t = white_;
+  const std::string path = assetDir_ + "/textures/" + name + ".png";
+  int w = 0, h = 0, n = 0;
+  if (unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4)) {
+    t = MakeTexture(w, h, px);
+    stbi_image_free(px);
+  } else if (log_) {
+    log_("texture: no image " + path + "; drawn in its plain colour");
+  }
+  byName_[name] = t;
+  return t;
+}
+
+}  // namespace backends::gl

@@ -1,0 +1,35 @@
+// The texture cache: images known by asset name, loaded from
+// ASSETS/textures/NAME.png the first time they are drawn and kept for good.
+// A missing image is logged once and drawn as plain white (the sprite's or
+// material's colour alone). Two textures are made in code: one white texel
+// and the soft circle of the sparks and the ball's shadow.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "backends/gl/gl.h"
+
+namespace backends::gl {
+
+class Textures {
+ public:
+  using LogFn = std::function<void(std::string_view)>;
+
+  void Create(std::string assetDir, LogFn log);
+  void Destroy();
+  // The texture of an image asset; no name is plain white.
+  GLuint Get(const std::string& name);
+  GLuint white() const { return white_; }
+  GLuint softCircle() const { return softCircle_; }
+
+ private:
+  std::string assetDir_;
+  LogFn log_;
+  std::unordered_map<std::string, GLuint> byName_;
+  GLuint white_ = 0, softCircle_ = 0;
+};
+
+}  // namespace backends::gl
