@@ -1,6 +1,8 @@
 // What one frame of a rolling round costs to draw at 540×960: the renderer's
 // CPU time plus the wait for the GPU (glFinish), so on a software rasteriser
-// such as llvmpipe it is the whole cost. Prints the median and p90 in ms.
+// such as llvmpipe it is the whole cost, and the renderer's own CPU time
+// (until Render returns, which is all a GPU leaves it). Prints the medians
+// and p90 in ms.
 // Needs a display (xvfb-run -a build/bin/turnroll-render-bench).
 #include <algorithm>
 #include <chrono>
@@ -36,22 +38,29 @@ int main(int argc, char** argv) {
 
   sim::RollingRound round;
   sim::Session& session = round.session();
-  std::vector<double> ms;
+  std::vector<double> ms, submitMs;
   ms.reserve(static_cast<size_t>(frames));
+  submitMs.reserve(static_cast<size_t>(frames));
   for (int i = 0; i < 120 + frames; ++i) {
     round.Step();
     const auto start = std::chrono::steady_clock::now();
     renderer.Render(session.engine().scene(), session.engine().mainCamera(), width, height);
+    const auto submitted = std::chrono::steady_clock::now();
     glFinish();
     const auto end = std::chrono::steady_clock::now();
-    if (i >= 120) ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    if (i >= 120) {
+      ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+      submitMs.push_back(std::chrono::duration<double, std::milli>(submitted - start).count());
+    }
     window.SwapBuffers();
   }
   std::sort(ms.begin(), ms.end());
+  std::sort(submitMs.begin(), submitMs.end());
   std::printf(
       "{\"frames\":%d,\"width\":%d,\"height\":%d,\"render_ms_median\":%.3f,\"render_ms_p90\":%.3f,"
-      "\"meshes\":%d,\"renderer\":\"%s\"}\n",
-      frames, width, height, ms[ms.size() / 2], ms[ms.size() * 9 / 10], renderer.counts().meshes,
+      "\"submit_ms_median\":%.3f,\"meshes\":%d,\"renderer\":\"%s\"}\n",
+      frames, width, height, ms[ms.size() / 2], ms[ms.size() * 9 / 10], submitMs[submitMs.size() / 2],
+      renderer.counts().meshes,
       reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   return 0;
 }
