@@ -53,6 +53,14 @@ add_library(turnroll_desktop STATIC ${CMAKE_SOURCE_DIR}/backends/desktop/window.
 target_link_libraries(turnroll_desktop PUBLIC turnroll_desktop_core PkgConfig::TURNROLL_GLFW
                       PkgConfig::TURNROLL_OPENAL)
 
+if(TURNROLL_TESTS)
+  # The renderer against a real GL context; needs a display (Xvfb).
+  file(GLOB gl_test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/desktop/gl/*.cpp)
+  add_executable(turnroll-gl-tests ${gl_test_sources})
+  target_link_libraries(turnroll-gl-tests PRIVATE turnroll_gl turnroll_desktop GTest::gtest_main)
+  gtest_discover_tests(turnroll-gl-tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS desktop)
+endif()
+
 file(GLOB turnroll_app_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/apps/turnroll/*.cpp)
 list(FILTER turnroll_app_sources EXCLUDE REGEX "/(frame_stats|options)\\.cpp$")
 add_executable(turnroll ${turnroll_app_sources})

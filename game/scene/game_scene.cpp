@@ -103,7 +103,7 @@ GameObject& BuildPlusOne(Scene& scene) {
   plus.transform().SetLocalScale({0.45f, 0.45f, 0.45f});
   auto& sprite = plus.AddComponent<engine::SpriteRenderer>("plus_one");
   sprite.color = {1, 1, 1, 1};
-  sprite.size = {1.4f, 0.7f, 0};
+  sprite.size = {2, 1, 0};
   sprite.faceCamera = true;
   plus.AddComponent<PlusOne>().sprite = &sprite;
   return plus;

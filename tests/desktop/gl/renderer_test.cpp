@@ -1,0 +1,184 @@
+// The GL renderer against a real context (Mesa under Xvfb): what it draws
+// follows the render data, read back as pixels of a small hidden window.
+#include "backends/gl/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backends/desktop/window.h"
+#include "backends/headless/headless_platform.h"
+#include "engine/engine.h"
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vector3;
+
+constexpr int kSize = 96;
+const char* kLatin = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+const char* kChinese = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
+class RendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    if (!window_.Open(kSize, kSize, "turnroll-gl-tests", false, error)) GTEST_SKIP() << error;
+    window_.FramebufferSize(width_, height_);
+    std::vector<backends::gl::FontFile> fonts;
+    if (std::filesystem::exists(kLatin)) fonts.push_back({"latin", kLatin});
+    if (std::filesystem::exists(kChinese)) fonts.push_back({"chinese", kChinese});
+    ASSERT_TRUE(renderer_.Init(
+        "no-assets", fonts, [this](std::string_view l) { log_.emplace_back(l); }, error))
+        << error;
+    fontsLoaded_ = fonts.size();
+    // A camera at the origin looking along +z, 90° tall: a sprite of size 2
+    // at depth 1 fills the view.
+    GameObject& cam = eng_.scene().CreateObject("Camera");
+    camera_ = &cam.AddComponent<engine::Camera>();
+    camera_->fieldOfView = 90;
+    camera_->background = {0, 0, 0, 1};
+    eng_.SetMainCamera(camera_);
+    eng_.FinishLoading();
+  }
+
+  engine::SpriteRenderer& Sprite(Vector3 at, Vector3 size, Color color, int order = 0) {
+    GameObject& o = eng_.scene().CreateObject("Sprite");
+    o.transform().SetPosition(at);
+    auto& s = o.AddComponent<engine::SpriteRenderer>();
+    s.size = size;
+    s.color = color;
+    s.sortingOrder = order;
+    return s;
+  }
+
+  void Draw() { renderer_.Render(eng_.scene(), camera_, width_, height_); }
+  // Pixel at (x, y) in [-1, 1] of the view, from the bottom-left.
+  std::array<int, 3> Pixel(float x, float y) const {
+    unsigned char px[4] = {};
+    const int ix = static_cast<int>((x + 1) / 2 * static_cast<float>(width_ - 1));
+    const int iy = static_cast<int>((y + 1) / 2 * static_cast<float>(height_ - 1));
+    glReadPixels(ix, iy, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    return {px[0], px[1], px[2]};
+  }
+  // Sum of all pixels' red, as a fingerprint of what the text looks like.
+  long RedSum() const {
+    std::vector<unsigned char> px(static_cast<size_t>(width_ * height_ * 4));
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    long sum = 0;
+    for (size_t i = 0; i < px.size(); i += 4) sum += px[i];
+    return sum;
+  }
+
+  backends::desktop::Window window_;
+  backends::HeadlessPlatform platform_{kSize, kSize};
+  engine::Engine eng_{platform_, 1};
+  backends::gl::Renderer renderer_;
+  engine::Camera* camera_ = nullptr;
+  std::vector<std::string> log_;
+  size_t fontsLoaded_ = 0;
+  int width_ = 0, height_ = 0;
+};
+
+TEST_F(RendererTest, AHigherSortingOrderDrawsOverANearerSprite) {
+  // The HUD is nearer the camera than an overlay, which must still cover it.
+  Sprite({0, 0, 1}, {2, 2, 0}, {1, 0, 0, 1});       // HUD, red
+  Sprite({0, 0, 2}, {4, 4, 0}, {0, 0, 1, 1}, 100);  // overlay, blue
+  Draw();
+  EXPECT_EQ(Pixel(0, 0), (std::array<int, 3>{0, 0, 255}));
+
+  // With equal orders the nearer one is on top, as before.
+  Sprite({0, 0, 0.5f}, {2, 2, 0}, {0, 1, 0, 1}, 100);
+  Draw();
+  EXPECT_EQ(Pixel(0, 0), (std::array<int, 3>{0, 255, 0}));
+}
+
+TEST_F(RendererTest, AFaceCameraSpriteStaysUprightOnATurnedParent) {
+  // A wide, flat bar on a parent turned 90° about the view axis, as a "+1"
+  // on a block after two turns of the track.
+  GameObject& block = eng_.scene().CreateObject("Block");
+  block.transform().SetPosition({0, 0, 1});
+  block.transform().SetEulerAngles({0, 0, 90});
+  engine::SpriteRenderer& bar = Sprite({}, {1.6f, 0.2f, 0}, {1, 1, 1, 1});
+  bar.transform().SetParent(&block.transform(), false);
+
+  // Lit is the bar's white; dark is the backdrop behind it.
+  auto lit = [&](float x, float y) { return Pixel(x, y)[0] > 200; };
+  Draw();
+  EXPECT_TRUE(lit(0, 0.6f)) << "without the flag it turns with the block";
+  EXPECT_FALSE(lit(0.6f, 0));
+
+  bar.faceCamera = true;
+  Draw();
+  EXPECT_TRUE(lit(0.6f, 0)) << "with it, it lies across the view";
+  EXPECT_FALSE(lit(0, 0.6f));
+}
+
+TEST_F(RendererTest, SpritesAreImagesWhateverTheirName) {
+  // No asset name turns a sprite into text.
+  engine::SpriteRenderer& plus = Sprite({0, 0, 1}, {1, 1, 0}, {1, 1, 1, 1});
+  plus.sprite = "plus_one";
+  Draw();
+  EXPECT_EQ(renderer_.counts().glyphs, 0);
+  EXPECT_EQ(renderer_.counts().transparent, 1);
+  EXPECT_EQ(Pixel(0, 0)[0], 255) << "a missing image is drawn in the sprite's colour";
+}
+
+TEST_F(RendererTest, ATextDrawsWithItsOwnFontAndFallsBackForMissingGlyphs) {
+  if (fontsLoaded_ < 2) GTEST_SKIP() << "needs fonts-dejavu-core and fonts-wqy-microhei";
+  const engine::Font latin{"latin"}, chinese{"chinese"}, unknown{"gothic"};
+  GameObject& o = eng_.scene().CreateObject("Label");
+  o.transform().SetPosition({0, 0, 1});
+  auto& text = o.AddComponent<engine::TextMesh>();
+  text.text = "W8";
+  text.color = {1, 1, 1, 1};
+  text.characterSize = 0.8f;
+
+  struct Case {
+    const engine::Font* font;
+    long red = 0;
+  };
+  std::vector<Case> cases = {{nullptr}, {&latin}, {&chinese}, {&unknown}};
+  for (Case& c : cases) {
+    text.font = c.font;
+    Draw();
+    EXPECT_EQ(renderer_.counts().glyphs, 2);
+    c.red = RedSum();
+  }
+  EXPECT_EQ(cases[0].red, cases[1].red) << "no font is the first one";
+  EXPECT_NE(cases[1].red, cases[2].red) << "the Chinese font draws its own Latin glyphs";
+  EXPECT_EQ(cases[3].red, cases[0].red) << "an unknown font is the first one";
+  EXPECT_EQ(
+      std::count_if(log_.begin(), log_.end(),
+                    [](const std::string& l) { return l.find("gothic") != std::string::npos; }),
+      1)
+      << "said once";
+
+  // A glyph the Latin font lacks comes from the other one.
+  text.font = &latin;
+  text.text = "中";
+  Draw();
+  EXPECT_EQ(renderer_.counts().glyphs, 1);
+}
+
+TEST_F(RendererTest, InactiveAndDisabledDrawablesAreSkipped) {
+  engine::SpriteRenderer& a = Sprite({0, 0, 1}, {1, 1, 0}, {1, 1, 1, 1});
+  engine::SpriteRenderer& b = Sprite({0, 0, 1}, {1, 1, 0}, {1, 1, 1, 1});
+  Draw();
+  EXPECT_EQ(renderer_.counts().transparent, 2);
+  a.gameObject().SetActive(false);
+  b.SetEnabled(false);
+  Draw();
+  EXPECT_EQ(renderer_.counts().transparent, 0);
+  eng_.scene().Destroy(b.gameObject());
+  eng_.Frame(0, {});
+  Draw();
+  EXPECT_EQ(renderer_.counts().transparent, 0);
+}
+
+}  // namespace
