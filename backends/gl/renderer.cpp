@@ -110,8 +110,12 @@ void Renderer::Collect(const engine::Renderables& lists) {
     }
   }
   // By order (an overlay above the HUD), then far to near.
-  std::stable_sort(transparent_.begin(), transparent_.end(), [](const Draw& a, const Draw& b) {
-    return a.order != b.order ? a.order < b.order : a.depth > b.depth;
+  // (std::stable_sort would take a heap buffer every frame.)
+  for (size_t i = 0; i < transparent_.size(); ++i) transparent_[i].sequence = static_cast<int>(i);
+  std::sort(transparent_.begin(), transparent_.end(), [](const Draw& a, const Draw& b) {
+    if (a.order != b.order) return a.order < b.order;
+    if (a.depth != b.depth) return a.depth > b.depth;
+    return a.sequence < b.sequence;
   });
 }
 

@@ -76,8 +76,9 @@ class Renderer {
   struct Draw {
     DrawKind kind;
     const engine::Component* component;
-    int order;    // sorting order: higher draws later
-    float depth;  // view-space distance, for sorting
+    int order;         // sorting order: higher draws later
+    float depth;       // view-space distance, for sorting
+    int sequence = 0;  // place in the lists, for a stable sort that needs no buffer
   };
 
   void Collect(const engine::Renderables& lists);

@@ -2,11 +2,15 @@
 // CPU time plus the wait for the GPU (glFinish), so on a software rasteriser
 // such as llvmpipe it is the whole cost, and the renderer's own CPU time
 // (until Render returns, which is all a GPU leaves it). Prints the medians
-// and p90 in ms.
+// and p90 in ms, and the heap allocations the renderer made in the measured
+// frames (new glyphs and images aside, none).
 // Needs a display (xvfb-run -a build/bin/turnroll-render-bench).
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "apps/turnroll-sim/rolling_round.h"
@@ -14,6 +18,21 @@
 #include "backends/desktop/window.h"
 #include "backends/gl/renderer.h"
 #include "game/play/game_controller.h"
+
+namespace {
+std::atomic<long long> gAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t bytes) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(bytes ? bytes : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t bytes) { return operator new(bytes); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 int main(int argc, char** argv) {
   const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 600;
@@ -28,7 +47,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
   };
   const std::vector<backends::gl::FontFile> fonts = {
-      {"latin", "build/assets/fonts/turnroll-latin.ttf"}, {"chinese", "build/assets/fonts/turnroll-zh.ttf"}};
+      {"latin", "build/assets/fonts/turnroll-latin.ttf"},
+      {"chinese", "build/assets/fonts/turnroll-zh.ttf"}};
   if (!renderer.Init("build/assets", fonts, log, error)) {
     std::fprintf(stderr, "turnroll-render-bench: %s\n", error.c_str());
     return 2;
@@ -41,10 +61,13 @@ int main(int argc, char** argv) {
   std::vector<double> ms, submitMs;
   ms.reserve(static_cast<size_t>(frames));
   submitMs.reserve(static_cast<size_t>(frames));
+  long long renderAllocations = 0;
   for (int i = 0; i < 120 + frames; ++i) {
     round.Step();
     const auto start = std::chrono::steady_clock::now();
+    const long long allocationsBefore = gAllocations.load();
     renderer.Render(session.engine().scene(), session.engine().mainCamera(), width, height);
+    if (i >= 120) renderAllocations += gAllocations.load() - allocationsBefore;
     const auto submitted = std::chrono::steady_clock::now();
     glFinish();
     const auto end = std::chrono::steady_clock::now();
@@ -58,9 +81,9 @@ int main(int argc, char** argv) {
   std::sort(submitMs.begin(), submitMs.end());
   std::printf(
       "{\"frames\":%d,\"width\":%d,\"height\":%d,\"render_ms_median\":%.3f,\"render_ms_p90\":%.3f,"
-      "\"submit_ms_median\":%.3f,\"meshes\":%d,\"renderer\":\"%s\"}\n",
-      frames, width, height, ms[ms.size() / 2], ms[ms.size() * 9 / 10], submitMs[submitMs.size() / 2],
-      renderer.counts().meshes,
+      "\"submit_ms_median\":%.3f,\"render_allocations\":%lld,\"meshes\":%d,\"renderer\":\"%s\"}\n",
+      frames, width, height, ms[ms.size() / 2], ms[ms.size() * 9 / 10],
+      submitMs[submitMs.size() / 2], renderAllocations, renderer.counts().meshes,
       reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   return 0;
 }

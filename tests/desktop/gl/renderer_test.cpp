@@ -4,15 +4,35 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "backends/desktop/window.h"
 #include "backends/headless/headless_platform.h"
 #include "engine/engine.h"
+
+namespace {
+std::atomic<long long> gAllocations{0};
+}  // namespace
+
+// Counts this binary's heap allocations (the driver's own mallocs aside).
+void* operator new(std::size_t bytes) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(bytes ? bytes : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t bytes) { return operator new(bytes); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -179,6 +199,20 @@ TEST_F(RendererTest, InactiveAndDisabledDrawablesAreSkipped) {
   eng_.Frame(0, {});
   Draw();
   EXPECT_EQ(renderer_.counts().transparent, 0);
+}
+
+TEST_F(RendererTest, AFrameAllocatesNothingOnceItsGlyphsAndImagesAreIn) {
+  for (int i = 0; i < 20; ++i)
+    Sprite({0.1f * static_cast<float>(i), 0, 1 + 0.1f * static_cast<float>(i)}, {1, 1, 0},
+           {1, 1, 1, 0.5f}, i % 3);
+  GameObject& o = eng_.scene().CreateObject("Label");
+  o.transform().SetPosition({0, 0, 1});
+  auto& text = o.AddComponent<engine::TextMesh>();
+  text.text = "12";
+  Draw();  // the glyphs go into the atlas
+  const long long before = gAllocations.load();
+  for (int i = 0; i < 10; ++i) Draw();
+  EXPECT_EQ(gAllocations.load() - before, 0);
 }
 
 }  // namespace
