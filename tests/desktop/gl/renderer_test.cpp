@@ -23,6 +23,10 @@ std::atomic<long long> gAllocations{0};
 }  // namespace
 
 // Counts this binary's heap allocations (the driver's own mallocs aside).
+// The replaced new takes from malloc, so free is the matching release; GCC
+// cannot see that through the replacement.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t bytes) {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(bytes ? bytes : 1)) return p;
