@@ -361,7 +361,9 @@ TEST_F(FileStoreTest, SaveTornAtAnyByteLoadsOldOrNew) {
       WriteAll(Slot(1), older);
       logs_.clear();
       auto store = Open();
-      const bool complete = n == newer.size();
+      // The old file's tail can match the new one's by chance (a tag's last
+      // byte does one time in 256): then the slot is whole.
+      const bool complete = torn == newer;
       EXPECT_EQ(store->GetIntArray("arr"), (complete ? std::vector<int>{2, 2} : std::vector<int>{1, 1}));
       // Torn before the generation, the slot still holds its valid old file.
       const bool valid = complete || torn == before;

@@ -143,7 +143,8 @@ TEST(ParseScript, EchoedTextIsShortAndPrintable) {
 
 TEST(ParseScript, EnforcesSizeAndLineLimits) {
   // One comment line exactly at the byte limit is fine; one byte more is not.
-  std::string atLimit = "#" + std::string(kMaxScriptBytes - 1, 'x');
+  std::string atLimit(kMaxScriptBytes, 'x');
+  atLimit[0] = '#';
   EXPECT_TRUE(ParseScript(atLimit).script.has_value());
   ScriptResult tooBig = ParseScript(atLimit + "x");
   EXPECT_FALSE(tooBig.script.has_value());
