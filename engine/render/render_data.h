@@ -79,6 +79,12 @@ class SpriteRenderer : public Renderable {
   // Drawn square to the view at its world position and scale, whatever its
   // rotation: a label riding on the turning track stays upright.
   bool faceCamera = false;
+  // Rounded corners and a border, in the sprite's own units (like `size`),
+  // drawn as a distance field so edges stay crisp at any scale; 0 is square
+  // and borderless. A plain-colour sprite with a radius is a UI panel.
+  float cornerRadius = 0;
+  float borderWidth = 0;
+  Color borderColor{};
 };
 
 // Font asset known by name.
@@ -97,6 +103,13 @@ class TextMesh : public Renderable {
   const Font* font = nullptr;
   float characterSize = 1;  // line height, local units
   int sortingOrder = 0;     // as a sprite's
+  // A box the text must fit, local units; 0 is unbounded. A text wider than
+  // maxWidth wraps when `wrap` is set (at spaces, and between any two
+  // Chinese or Japanese characters), else it shrinks; a text taller than
+  // maxHeight shrinks. Lines are centred.
+  float maxWidth = 0;
+  float maxHeight = 0;
+  bool wrap = false;
 };
 
 }  // namespace engine
