@@ -226,7 +226,7 @@ GameController& BuildGameScene(engine::Engine& engine, SceneAssets& assets) {
   GameObject& scoreObject = Child(scene, cameraObject, "ScoreText", {0, 1.2f, 3});
   scoreObject.SetTag(tags::kTextLabel);
   auto& scoreText = scoreObject.AddComponent<engine::TextMesh>();
-  scoreText.text = "0";
+  scoreText.text.assign(1, '0');  // not = "0": GCC 12 warns falsely of overlap there
   scoreText.characterSize = 0.32f;
   scoreText.color.a = 0;  // it comes in by its fade, in the first round too
   scoreObject.SetActive(false);
