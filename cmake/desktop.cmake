@@ -9,10 +9,11 @@ if(_main_test_sources)
   set_property(TARGET turnroll-tests PROPERTY SOURCES ${_main_test_sources})
 endif()
 
-# Input mapping, frame pacing and the command line: no window system, so
+# Input mapping, window sizing, frame pacing and the command line: no window system, so
 # tests link them.
 add_library(turnroll_desktop_core STATIC
   ${CMAKE_SOURCE_DIR}/backends/desktop/input_state.cpp
+  ${CMAKE_SOURCE_DIR}/backends/desktop/window_size.cpp
   ${CMAKE_SOURCE_DIR}/apps/turnroll/frame_stats.cpp
   ${CMAKE_SOURCE_DIR}/apps/turnroll/options.cpp)
 target_link_libraries(turnroll_desktop_core PUBLIC turnroll_host)

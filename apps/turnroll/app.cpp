@@ -103,7 +103,8 @@ int RunGame(const Options& options) {
   backends::desktop::DesktopPlatform platform;
   backends::desktop::Window window;
   std::string error;
-  if (!window.Open(options.width, options.height, "Turnroll", true, error)) {
+  const backends::desktop::WindowRequest size{options.width, options.height, options.explicitSize};
+  if (!window.Open(size, "Turnroll", true, error)) {
     std::fprintf(stderr,
                  "turnroll: %s. The desktop game needs a display; "
                  "build/bin/turnroll-sim plays headless.\n",

@@ -51,10 +51,18 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
        [&](sv n, sv t) {
          return ParseInteger<uint64_t>(n, t, 0, std::numeric_limits<uint64_t>::max(), o.seed);
        }},
-      {"--width", "W", "Window width, 1..8192 (default 540)",
-       [&](sv n, sv t) { return ParseInteger<int>(n, t, 1, 8192, o.width); }},
-      {"--height", "H", "Window height, 1..8192 (default 960)",
-       [&](sv n, sv t) { return ParseInteger<int>(n, t, 1, 8192, o.height); }},
+      {"--width", "W",
+       "Window width in pixels, 1..8192 (default 540, scaled to the screen and shrunk to fit it)",
+       [&](sv n, sv t) {
+         o.explicitSize = true;
+         return ParseInteger<int>(n, t, 1, 8192, o.width);
+       }},
+      {"--height", "H",
+       "Window height in pixels, 1..8192 (default 960, scaled to the screen and shrunk to fit it)",
+       [&](sv n, sv t) {
+         o.explicitSize = true;
+         return ParseInteger<int>(n, t, 1, 8192, o.height);
+       }},
   };
   line.flags = {{"--stats", "Print frame-time p50/p99 and dropped frames at exit", &o.stats}};
   host::CommandLineResult parsed = host::ParseCommandLine(line, argc, argv);

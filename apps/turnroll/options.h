@@ -20,7 +20,10 @@ struct Options {
   double botErrorMs = host::kDefaultBotErrorMs;  // --bot-error-ms: the random bot's
   double seconds = 0;                            // --seconds S: quit after S seconds (0: never)
   uint64_t seed = 0;                             // --seed N (0: from the clock)
+  // --width W, --height H: exactly that many pixels. Without either the
+  // window is 540×960 on a screen's scale, shrunk to fit a small screen.
   int width = 540, height = 960;
+  bool explicitSize = false;
   std::string language;  // --language NAME; empty: from the locale
   sdk::AdsSettings ads;  // --ads always|never|DELAY
 };

@@ -1,5 +1,7 @@
 #include "backends/desktop/window.h"
 
+#include <algorithm>
+
 #define GLFW_INCLUDE_ES3
 #include <GLFW/glfw3.h>
 
@@ -11,6 +13,18 @@ void OnGlfwError(int code, const char* description) {
   gLastGlfwError = description ? description : "unknown error";
 }
 Window* Self(GLFWwindow* w) { return static_cast<Window*>(glfwGetWindowUserPointer(w)); }
+
+ScreenInfo PrimaryScreen() {
+  ScreenInfo screen;
+  if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
+    glfwGetMonitorWorkarea(monitor, &screen.workX, &screen.workY, &screen.workWidth,
+                           &screen.workHeight);
+    float sx = 1, sy = 1;
+    glfwGetMonitorContentScale(monitor, &sx, &sy);
+    screen.contentScale = std::max(sx, sy);
+  }
+  return screen;
+}
 }  // namespace
 
 Window::~Window() {
@@ -18,7 +32,8 @@ Window::~Window() {
   if (glfwStarted_) glfwTerminate();
 }
 
-bool Window::Open(int width, int height, const char* title, bool visible, std::string& error) {
+bool Window::Open(const WindowRequest& request, const char* title, bool visible,
+                  std::string& error) {
   glfwSetErrorCallback(OnGlfwError);
   if (!glfwInit()) {
     error = "no display to open a window on (" + gLastGlfwError + ")";
@@ -30,20 +45,39 @@ bool Window::Open(int width, int height, const char* title, bool visible, std::s
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
   glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
-  glfwWindowHint(GLFW_VISIBLE, visible ? GLFW_TRUE : GLFW_FALSE);
-  glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+  // Hidden until it has its final size. PlaceWindow does the scaling to the
+  // monitor, so the window system must not scale again.
+  glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+  glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_FALSE);
   glfwWindowHint(GLFW_DEPTH_BITS, 24);
   glfwWindowHint(GLFW_SAMPLES, 4);
-  window_ = glfwCreateWindow(width, height, title, nullptr, nullptr);
+  // A first guess, taking screen coordinates for pixels; once the window
+  // exists it tells how they relate, and its decorations.
+  ScreenInfo screen = PrimaryScreen();
+  WindowPlacement place = PlaceWindow(request, screen);
+  window_ = glfwCreateWindow(place.width, place.height, title, nullptr, nullptr);
   if (!window_) {
     // Some drivers offer no multisampling; try once more without it.
     glfwWindowHint(GLFW_SAMPLES, 0);
-    window_ = glfwCreateWindow(width, height, title, nullptr, nullptr);
+    window_ = glfwCreateWindow(place.width, place.height, title, nullptr, nullptr);
   }
   if (!window_) {
     error = "could not create an OpenGL ES 3.0 context (" + gLastGlfwError + ")";
     return false;
   }
+  int ww = 0, wh = 0, fw = 0, fh = 0;
+  glfwGetWindowSize(window_, &ww, &wh);
+  glfwGetFramebufferSize(window_, &fw, &fh);
+  if (ww > 0 && fw > 0)
+    screen.pixelsPerCoordinate = static_cast<float>(fw) / static_cast<float>(ww);
+  glfwGetWindowFrameSize(window_, &screen.frameLeft, &screen.frameTop, &screen.frameRight,
+                         &screen.frameBottom);
+  const WindowPlacement fitted = PlaceWindow(request, screen);
+  if (fitted.width != ww || fitted.height != wh) {
+    glfwSetWindowSize(window_, fitted.width, fitted.height);
+  }
+  if (fitted.move) glfwSetWindowPos(window_, fitted.x, fitted.y);
+  if (visible) glfwShowWindow(window_);
   glfwMakeContextCurrent(window_);
   glfwSwapInterval(1);
   glfwSetWindowUserPointer(window_, this);
@@ -87,7 +121,8 @@ void Window::OnKey(GLFWwindow* w, int key, int, int action, int) {
   const bool tapKey = key == GLFW_KEY_SPACE || key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER;
   if (tapKey && action == GLFW_PRESS) in.TapKeyPressed();
   if (tapKey && action == GLFW_RELEASE) in.TapKeyReleased();
-  if ((key == GLFW_KEY_ESCAPE || key == GLFW_KEY_BACKSPACE) && action == GLFW_PRESS) in.BackPressed();
+  if ((key == GLFW_KEY_ESCAPE || key == GLFW_KEY_BACKSPACE) && action == GLFW_PRESS)
+    in.BackPressed();
 }
 
 void Window::OnFocus(GLFWwindow* w, int focused) {

@@ -1,12 +1,14 @@
 // The game's window: GLFW with an OpenGL ES 3.0 context through EGL, input
 // forwarded into an InputState, and the app told about focus, minimising
-// and size changes.
+// and size changes. It opens at the size PlaceWindow gives for the primary
+// monitor (window_size.h).
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "backends/desktop/input_state.h"
+#include "backends/desktop/window_size.h"
 
 struct GLFWwindow;
 
@@ -25,7 +27,12 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   // False with `error` set when there is no display or no usable context.
-  bool Open(int width, int height, const char* title, bool visible, std::string& error);
+  // The size follows PlaceWindow for the primary monitor.
+  bool Open(const WindowRequest& request, const char* title, bool visible, std::string& error);
+  // Exactly width × height framebuffer pixels.
+  bool Open(int width, int height, const char* title, bool visible, std::string& error) {
+    return Open(WindowRequest{width, height, true}, title, visible, error);
+  }
   void SetEvents(WindowEvents events) { events_ = std::move(events); }
   InputState& input() { return input_; }
 

@@ -51,6 +51,14 @@ TEST(DesktopOptions, AcceptsValidCommandLines) {
        [](Options& o) {
          o.width = 1;
          o.height = 8192;
+         o.explicitSize = true;
+       }},
+      // One side given: the other keeps its default, and the size is taken
+      // as it is rather than fitted to the screen.
+      {{"--height", "844"},
+       [](Options& o) {
+         o.height = 844;
+         o.explicitSize = true;
        }},
       {{"--screenshot", "a b.png", "--after", "0"},
        [](Options& o) {
@@ -81,6 +89,7 @@ TEST(DesktopOptions, AcceptsValidCommandLines) {
     EXPECT_DOUBLE_EQ(want.botErrorMs, got.botErrorMs);
     EXPECT_EQ(want.width, got.width);
     EXPECT_EQ(want.height, got.height);
+    EXPECT_EQ(want.explicitSize, got.explicitSize);
     EXPECT_EQ(want.screenshotPath, got.screenshotPath);
     EXPECT_DOUBLE_EQ(want.after, got.after);
     EXPECT_DOUBLE_EQ(want.seconds, got.seconds);
