@@ -20,7 +20,8 @@ target_link_libraries(turnroll_desktop_core PUBLIC turnroll_host)
 
 if(TURNROLL_TESTS)
   file(GLOB desktop_test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/desktop/*.cpp)
-  add_executable(turnroll-desktop-tests ${desktop_test_sources})
+  add_executable(turnroll-desktop-tests ${desktop_test_sources}
+                                        ${CMAKE_SOURCE_DIR}/tests/desktop/frames/contrast.cpp)
   target_link_libraries(turnroll-desktop-tests PRIVATE turnroll_desktop_core turnroll_sim
                         GTest::gtest_main)
   gtest_discover_tests(turnroll-desktop-tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS desktop)
@@ -63,9 +64,12 @@ if(TURNROLL_TESTS)
 endif()
 
 file(GLOB turnroll_app_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/apps/turnroll/*.cpp)
-list(FILTER turnroll_app_sources EXCLUDE REGEX "/(frame_stats|options)\\.cpp$")
+list(FILTER turnroll_app_sources EXCLUDE REGEX "/(frame_stats|options|render_setup)\\.cpp$")
+# The renderer's set-up, shared with the tools that render the game's frames.
+add_library(turnroll_render_setup STATIC ${CMAKE_SOURCE_DIR}/apps/turnroll/render_setup.cpp)
+target_link_libraries(turnroll_render_setup PUBLIC turnroll_gl)
 add_executable(turnroll ${turnroll_app_sources})
-target_link_libraries(turnroll PRIVATE turnroll_host turnroll_gl turnroll_desktop)
+target_link_libraries(turnroll PRIVATE turnroll_host turnroll_gl turnroll_desktop turnroll_render_setup)
 
 # Fonts: the glyphs the game can show, cut at build time from Debian's fonts.
 set(TURNROLL_LATIN_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
@@ -137,6 +141,19 @@ if(TURNROLL_TESTS)
                    ${CMAKE_BINARY_DIR}/desktop-smoke)
   set_tests_properties(desktop.smoke_screenshots PROPERTIES LABELS desktop SKIP_RETURN_CODE 77
                        TIMEOUT 120)
+  # The real game's frames, rendered off screen in its states, sizes and
+  # languages: the contrast table and the screenshots (tools/screenshots.sh).
+  file(GLOB frames_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/desktop/frames/*.cpp)
+  add_executable(turnroll-frames ${frames_sources})
+  target_link_libraries(turnroll-frames PRIVATE turnroll_sim turnroll_render_setup turnroll_desktop)
+  target_compile_options(turnroll-frames PRIVATE -Wno-missing-field-initializers)
+  if(font_outputs)
+    add_dependencies(turnroll-frames turnroll_fonts)
+  endif()
+  # Needs a display for its GL context; without one it is skipped.
+  add_test(NAME desktop.contrast_on_rendered_frames COMMAND $<TARGET_FILE:turnroll-frames> --check)
+  set_tests_properties(desktop.contrast_on_rendered_frames PROPERTIES LABELS desktop
+                       SKIP_RETURN_CODE 77 TIMEOUT 600)
   add_test(NAME desktop.quiet_without_sound
            COMMAND sh ${CMAKE_SOURCE_DIR}/tests/desktop/quiet_audio.sh $<TARGET_FILE:turnroll>)
   set_tests_properties(desktop.quiet_without_sound PROPERTIES LABELS desktop SKIP_RETURN_CODE 77

@@ -15,6 +15,7 @@
 #include <stb/stb_image_write.h>
 
 #include "apps/turnroll/frame_stats.h"
+#include "apps/turnroll/render_setup.h"
 #include "backends/desktop/desktop_platform.h"
 #include "backends/desktop/openal_audio.h"
 #include "backends/desktop/window.h"
@@ -30,39 +31,6 @@ namespace turnroll {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Assets sit beside the binary's folder: build/bin/turnroll → build/assets.
-fs::path AssetDir() {
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    const fs::path beside = exe.parent_path().parent_path() / "assets";
-    if (fs::exists(beside, ec)) return beside;
-  }
-  return "assets";
-}
-
-// The game's fonts first; the system's as a fallback, each with its
-// reason logged by the renderer when it is missing. Named as the scene's
-// fonts are (game::SceneAssets).
-std::vector<backends::gl::FontFile> FontFiles(const fs::path& assets, engine::Platform& platform) {
-  std::vector<backends::gl::FontFile> files;
-  const fs::path latin = assets / "fonts" / "turnroll-latin.ttf";
-  const fs::path chinese = assets / "fonts" / "turnroll-zh.ttf";
-  std::error_code ec;
-  if (fs::exists(latin, ec)) {
-    files.push_back({"latin", latin.string()});
-  } else {
-    platform.Log("font: " + latin.string() + " is missing; using the system's DejaVu Sans");
-    files.push_back({"latin", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"});
-  }
-  if (fs::exists(chinese, ec)) {
-    files.push_back({"chinese", chinese.string()});
-  } else {
-    platform.Log("font: " + chinese.string() + " is missing; Chinese text may not show");
-  }
-  return files;
-}
 
 bool WriteScreenshot(const std::string& path, int width, int height, std::string& error) {
   if (width <= 0 || height <= 0) {
@@ -112,11 +80,9 @@ int RunGame(const Options& options) {
     return 2;
   }
 
-  const fs::path assets = AssetDir();
   backends::gl::Renderer renderer;
-  if (!renderer.Init(
-          assets.string(), FontFiles(assets, platform),
-          [&](std::string_view line) { platform.Log(line); }, error)) {
+  if (!InitRenderer(
+          renderer, AssetDir(), [&](std::string_view line) { platform.Log(line); }, error)) {
     std::fprintf(stderr, "turnroll: cannot draw: %s\n", error.c_str());
     return 2;
   }
