@@ -198,6 +198,9 @@ void Judge(Row& row) {
 std::vector<Row> MeasureShot(frames::Offscreen& screen, const Shot& shot, frames::Stage& stage) {
   std::vector<Row> rows;
   engine::Engine& engine = stage.session->engine();
+  // The first frame of a state may still add glyphs to the font atlas;
+  // the comparisons need frames that differ only in what is hidden.
+  screen.Render(engine, shot.width, shot.height);
   const Image full = screen.Render(engine, shot.width, shot.height);
   const std::vector<ButtonBox> buttons = Buttons(engine, shot.width, shot.height);
   const Box frame{0, 0, shot.width - 1, shot.height - 1};
