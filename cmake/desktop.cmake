@@ -154,6 +154,17 @@ if(TURNROLL_TESTS)
   add_test(NAME desktop.contrast_on_rendered_frames COMMAND $<TARGET_FILE:turnroll-frames> --check)
   set_tests_properties(desktop.contrast_on_rendered_frames PROPERTIES LABELS desktop
                        SKIP_RETURN_CODE 77 TIMEOUT 600)
+  # The window's opening size on virtual screens of several sizes and scales.
+  find_package(X11 QUIET)
+  if(X11_FOUND)
+    add_executable(turnroll-set-dpi ${CMAKE_SOURCE_DIR}/tests/desktop/tools/set_dpi.cpp)
+    target_link_libraries(turnroll-set-dpi PRIVATE X11::X11)
+    add_test(NAME desktop.window_fits_the_screen
+             COMMAND sh ${CMAKE_SOURCE_DIR}/tests/desktop/window_fit.sh $<TARGET_FILE:turnroll>
+                     $<TARGET_FILE:turnroll-set-dpi> ${CMAKE_BINARY_DIR}/desktop-window)
+    set_tests_properties(desktop.window_fits_the_screen PROPERTIES LABELS desktop
+                         SKIP_RETURN_CODE 77 TIMEOUT 120)
+  endif()
   add_test(NAME desktop.quiet_without_sound
            COMMAND sh ${CMAKE_SOURCE_DIR}/tests/desktop/quiet_audio.sh $<TARGET_FILE:turnroll>)
   set_tests_properties(desktop.quiet_without_sound PROPERTIES LABELS desktop SKIP_RETURN_CODE 77
