@@ -164,6 +164,8 @@ if(TURNROLL_TESTS)
                      $<TARGET_FILE:turnroll-set-dpi> ${CMAKE_BINARY_DIR}/desktop-window)
     set_tests_properties(desktop.window_fits_the_screen PROPERTIES LABELS desktop
                          SKIP_RETURN_CODE 77 TIMEOUT 120)
+  else()
+    message(STATUS "desktop.window_fits_the_screen not built: libx11-dev is missing")
   endif()
   add_test(NAME desktop.quiet_without_sound
            COMMAND sh ${CMAKE_SOURCE_DIR}/tests/desktop/quiet_audio.sh $<TARGET_FILE:turnroll>)
