@@ -242,7 +242,8 @@ std::vector<Row> MeasureShot(frames::Offscreen& screen, const Shot& shot, frames
     }
     row.kind = icon ? "icon" : on ? "caption" : "text";
     if (on) {
-      row.button = on->name;
+      row.button =
+          on->name + " " + std::to_string(on->box.width()) + "x" + std::to_string(on->box.height());
       row.overflows = !on->box.Contains(b, 1);
     }
     row.atEdge = b.left <= 0 || b.top <= 0 || b.right >= frame.right || b.bottom >= frame.bottom;
@@ -292,18 +293,18 @@ void Print(const Row& r) {
   std::string flags;
   if (r.overflows) flags += " overflows-button";
   if (r.atEdge) flags += " at-screen-edge";
-  char size[32];
+  char size[32], box[32];
   std::snprintf(size, sizeof size, "%dx%d", r.shot.width, r.shot.height);
-  std::printf("%-13s %-9s %-9s %-7s %-5.2f %-4s %-5s %4d %s on %s  %s \"%s\"%s%s\n",
-              r.shot.state.c_str(), size, r.shot.language.c_str(), r.kind.c_str(),
-              r.measure.contrast,
-              r.minimum > 0 ? std::to_string(r.minimum).substr(0, 3).c_str() : "", r.status,
-              r.measure.box.height(), Hex(r.measure.thing).c_str(), Hex(r.measure.behind).c_str(),
-              r.item.c_str(), r.text.c_str(),
-              r.button.empty()                   ? ""
-              : r.button.rfind("under ", 0) == 0 ? (" " + r.button).c_str()
-                                                 : (" button " + r.button).c_str(),
-              flags.c_str());
+  std::snprintf(box, sizeof box, "%dx%d", r.measure.box.width(), r.measure.box.height());
+  std::printf(
+      "%-13s %-9s %-9s %-7s %-5.2f %-4s %-5s %7s %s on %s  %s \"%s\"%s%s\n", r.shot.state.c_str(),
+      size, r.shot.language.c_str(), r.kind.c_str(), r.measure.contrast,
+      r.minimum > 0 ? std::to_string(r.minimum).substr(0, 3).c_str() : "", r.status, box,
+      Hex(r.measure.thing).c_str(), Hex(r.measure.behind).c_str(), r.item.c_str(), r.text.c_str(),
+      r.button.empty()                   ? ""
+      : r.button.rfind("under ", 0) == 0 ? (" " + r.button).c_str()
+                                         : (" button " + r.button).c_str(),
+      flags.c_str());
 }
 
 bool ParseSize(const char* text, int& w, int& h) {
@@ -397,7 +398,7 @@ int main(int argc, char** argv) {
   }
   const bool measure = pngDir.empty() || check;
   if (measure) {
-    std::printf("%-13s %-9s %-9s %-7s %-5s %-4s %-5s %4s %s\n", "state", "size", "language", "kind",
+    std::printf("%-13s %-9s %-9s %-7s %-5s %-4s %-5s %7s %s\n", "state", "size", "language", "kind",
                 "ratio", "min", "", "px", "colours, thing, text");
   }
   int failures = 0, errors = 0;
