@@ -54,7 +54,7 @@ bool Window::Open(const WindowRequest& request, const char* title, bool visible,
   // A first guess, taking screen coordinates for pixels; once the window
   // exists it tells how they relate, and its decorations.
   ScreenInfo screen = PrimaryScreen();
-  WindowPlacement place = PlaceWindow(request, screen);
+  const WindowPlacement place = PlaceWindow(request, screen);
   window_ = glfwCreateWindow(place.width, place.height, title, nullptr, nullptr);
   if (!window_) {
     // Some drivers offer no multisampling; try once more without it.
