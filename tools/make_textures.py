@@ -2,8 +2,8 @@
 """Draws the game's small images (button shapes, icons, the "+1" of a gem,
 ball looks) as PNGs.
 
-Shapes are white on transparent so a sprite's colour tints them (the "+1"
-keeps a dark rim, as the texts have); ball looks are in colour. Everything is computed from signed distances, so edges are
+Shapes are white on transparent so a sprite's colour tints them; the "+1"
+is gold in a dark rim, and ball looks are in colour. Everything is computed from signed distances, so edges are
 smooth at any size. Usage: make_textures.py OUTPUT_DIR
 """
 import math
@@ -89,15 +89,16 @@ def plus_one(x, y):
     return min(plus, stem, flag, foot) / 2
 
 
-def outlined(distance, width=0.03, outline=(0.1, 0.1, 0.2), outline_alpha=0.8):
-    """White fill inside a dark rim, as the game's texts have."""
+def gold_outlined(distance, y, width=0.035, outline=(0.18, 0.09, 0.02)):
+    """Gold fill, bright at the top and deep at the foot, in a dark rim."""
     fill = cover(distance)
-    rim = cover(distance - width) * outline_alpha
+    rim = cover(distance - width)
     alpha = fill + rim * (1 - fill)
     if alpha <= 0:
-        return (1, 1, 1, 0)
+        return (0, 0, 0, 0)
+    gold = mix((1.0, 0.93, 0.5), (0.96, 0.6, 0.08), max(0.0, min(1.0, (y - 0.15) / 0.7)))
     k = fill / alpha
-    return tuple(o + (1 - o) * k for o in outline) + (alpha,)
+    return tuple(o + (g - o) * k for o, g in zip(outline, gold)) + (alpha,)
 
 
 def finger(x, y):
@@ -116,7 +117,7 @@ SHAPES = {
     "icon_gem": (128, 128, lambda x, y: white(cover(diamond(x, y)))),
     "icon_video": (128, 128, lambda x, y: white(cover(play(x, y)))),
     "finger": (96, 128, lambda x, y: white(cover(finger(x, y), 0.02))),
-    "plus_one": (256, 128, lambda x, y: outlined(plus_one(x, y))),
+    "plus_one": (256, 128, lambda x, y: gold_outlined(plus_one(x, y), y)),
     "glow": (128, 128, lambda x, y: white(max(0.0, 1 - math.hypot(x - 0.5, y - 0.5) / 0.5) ** 2)),
 }
 

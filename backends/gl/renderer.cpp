@@ -142,8 +142,8 @@ void Renderer::Render(const engine::Scene& scene, const engine::Camera* camera, 
   const float nearZ = std::max(camera->nearClip, 0.01f);
   const float farZ = std::max(camera->farClip, nearZ + 0.1f);
   viewProj_ = Multiply(Perspective(camera->fieldOfView, aspect, nearZ, farZ), view_);
-  fog_ = Lerp(BackdropColor(bg, false), BackdropColor(bg, true),
-              0.55f);  // the backdrop where the tube vanishes
+  fogBottom_ = BackdropColor(bg, false);
+  fogTop_ = BackdropColor(bg, true);
   fogNear_ = 14;
   fogFar_ = std::min(farZ, 75.0f);
 
@@ -158,7 +158,9 @@ void Renderer::Render(const engine::Scene& scene, const engine::Camera* camera, 
   glUseProgram(lit.id);
   const Vector3 light = Vector3{0.35f, 0.85f, -0.4f}.Normalized();
   glUniform3f(lit.lightDir, light.x, light.y, light.z);
-  glUniform3f(lit.fogColor, fog_.r, fog_.g, fog_.b);
+  glUniform3f(lit.fogColor, fogBottom_.r, fogBottom_.g, fogBottom_.b);
+  glUniform3f(lit.fogTop, fogTop_.r, fogTop_.g, fogTop_.b);
+  glUniform1f(lit.viewHeight, static_cast<float>(height));
   glUniform2f(lit.fogRange, fogNear_, fogFar_);
   glUniform3f(lit.camPos, cameraPos_.x, cameraPos_.y, cameraPos_.z);
   glUniform1i(lit.tex, 0);

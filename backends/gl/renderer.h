@@ -100,7 +100,7 @@ class Renderer {
   std::vector<Draw> opaque_, transparent_;
   engine::Matrix4 view_, viewProj_;
   engine::Vector3 cameraPos_, cameraRight_, cameraUp_;
-  engine::Color fog_;
+  engine::Color fogBottom_, fogTop_;  // the backdrop's foot and top
   float fogNear_ = 20, fogFar_ = 80;
   RenderCounts counts_;
   bool ready_ = false;

@@ -24,7 +24,9 @@ void main() {
 
 // Lambert plus a sky/ground ambient so every face of a block gets its own
 // shade, a small highlight for the ball, and fog into the background so the
-// track fades into the distance instead of ending.
+// track fades into the distance instead of ending. The fog takes the
+// backdrop's colour behind the pixel (a vertical gradient), so what fades
+// out vanishes into it rather than showing as a darker shape.
 const char* kLitFragment = R"(#version 300 es
 precision mediump float;
 uniform vec4 uColor;
@@ -32,6 +34,8 @@ uniform sampler2D uTex;
 uniform float uUseTex;
 uniform vec3 uLightDir;
 uniform vec3 uFogColor;
+uniform vec3 uFogTop;
+uniform float uViewHeight;
 uniform vec2 uFogRange;
 uniform vec3 uCamPos;
 uniform float uUnlit;
@@ -54,7 +58,8 @@ void main() {
     c += uSpecular * pow(max(dot(n, h), 0.0), 48.0);
   }
   float fog = clamp((length(vWorld - uCamPos) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-  oColor = vec4(mix(c, uFogColor, fog * fog), base.a);
+  vec3 backdrop = mix(uFogColor, uFogTop, clamp(gl_FragCoord.y / uViewHeight, 0.0, 1.0));
+  oColor = vec4(mix(c, backdrop, fog * fog), base.a);
 }
 )";
 
@@ -151,6 +156,8 @@ void Locate(Program& p) {
   p.lightDir = glGetUniformLocation(p.id, "uLightDir");
   p.fogColor = glGetUniformLocation(p.id, "uFogColor");
   p.fogRange = glGetUniformLocation(p.id, "uFogRange");
+  p.fogTop = glGetUniformLocation(p.id, "uFogTop");
+  p.viewHeight = glGetUniformLocation(p.id, "uViewHeight");
   p.camPos = glGetUniformLocation(p.id, "uCamPos");
   p.unlit = glGetUniformLocation(p.id, "uUnlit");
   p.specular = glGetUniformLocation(p.id, "uSpecular");

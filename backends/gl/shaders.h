@@ -14,6 +14,9 @@ struct Program {
   GLint mvp = -1, model = -1, normalMat = -1, color = -1, tex = -1, useTex = -1, lightDir = -1,
         fogColor = -1, fogRange = -1, camPos = -1, unlit = -1, outline = -1, mode = -1,
         specular = -1;
+  // Fog fades to the backdrop behind each pixel: its colour at the foot and
+  // top of the view (fogColor is the foot's), and the view's height in pixels.
+  GLint fogTop = -1, viewHeight = -1;
 };
 
 // The modes of the quad program.

@@ -55,6 +55,7 @@ class GameController : public engine::Component {
   Ref<RotateSphere> rotateS;
   bool canJump = true;
   bool jumpAgain = false;
+  const engine::Template* landingDust = nullptr;  // the puff of each landing
 
   // ---- Track ----------------------------------------------------------------
   TurnQueue rotationList;
@@ -158,6 +159,7 @@ class GameController : public engine::Component {
   void RotateFloor();
   void CanSpawnFloor();
   void IncreaseGameSpeed();
+  void PuffLandingDust();
 
   // ---- Track ------------------------------------------------------------------------------
   void SetupFloors();

@@ -2,6 +2,7 @@
 // 45 degrees so the next block comes under it. The hop (two equal halves)
 // lasts exactly as long as the turn; the landing check then scores or ends
 // the round.
+#include "engine/render/particles.h"
 #include "game/common/scene_contract.h"
 #include "game/play/game_controller.h"
 #include "game/play/player.h"
@@ -64,10 +65,25 @@ void GameController::CanJump() {
   if (shownPoints() >= kSpeedUpFromPoints) IncreaseGameSpeed();
   CheckFloorColorChange();
   if (playerShadow) playerShadow->SetActive(true);
+  PuffLandingDust();
   canJump = true;
   if (jumpAgain) {
     jumpAgain = false;
     MoveBall(false);
+  }
+}
+
+// A puff of dust in the floor's own colour, left on the floor the ball landed
+// on; it returns itself to the pool like the gem's burst.
+void GameController::PuffLandingDust() {
+  if (!landingDust || !playerBall) return;
+  Transform* floor = playerS ? playerS->floorUnder() : nullptr;
+  Vector3 at = playerBall->transform().position();
+  at.y -= geometry::kBallRadius;
+  Transform& dust = pool().Spawn(*landingDust, at, engine::Quaternion::Euler(-90, 0, 0), floor);
+  if (auto* puff = dust.gameObject().GetComponent<engine::ParticleBurst>(); puff && floorMat) {
+    const Color f = floorMat->color;
+    puff->color = {0.45f * f.r + 0.55f, 0.45f * f.g + 0.55f, 0.45f * f.b + 0.55f, 0.8f};
   }
 }
 

@@ -15,6 +15,7 @@ void Player::OnTriggerEnter(engine::Collider& other) {
   const engine::GameObject& object = other.gameObject();
   if (object.CompareTag(tags::kFloorChild)) {
     isOnFloor = true;
+    floorUnder_ = &object;
   } else if (object.CompareTag(tags::kGem)) {
     if (gameC) gameC->GemCollected(other.transform());
   } else if (object.CompareTag(tags::kTutorial)) {
@@ -24,6 +25,7 @@ void Player::OnTriggerEnter(engine::Collider& other) {
 
 void Player::OnTriggerExit(engine::Collider& other) {
   if (!other.gameObject().CompareTag(tags::kFloorChild)) return;
+  if (floorUnder_.get() == &other.gameObject()) floorUnder_ = {};
   // Resting on the block and leaving it without a tap: rolled off its end.
   if (gameC && gameC->canJump && !gameC->gameOver) {
     gameC->canJump = false;

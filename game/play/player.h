@@ -16,6 +16,13 @@ class Player : public engine::Component {
   void Awake() override;
   void OnTriggerEnter(engine::Collider& other) override;
   void OnTriggerExit(engine::Collider& other) override;
+  // The floor part the ball last entered and has not left, or none.
+  engine::Transform* floorUnder() const {
+    return floorUnder_ ? &floorUnder_->transform() : nullptr;
+  }
+
+ private:
+  engine::ObjectRef floorUnder_;
 };
 
 }  // namespace game

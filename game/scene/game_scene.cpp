@@ -4,6 +4,7 @@
 #include "engine/render/particles.h"
 #include "game/common/embedded_assets.h"
 #include "game/common/scene_contract.h"
+#include "game/play/ball_rim.h"
 #include "game/play/game_controller.h"
 #include "game/play/player.h"
 #include "game/play/spinners.h"
@@ -98,6 +99,20 @@ GameObject& BuildGemParticles(Scene& scene) {
   return burst;
 }
 
+// A low, quick puff: soft blobs thrown up and out that fall back onto the
+// floor; tinted from the floor's colour when it is spawned.
+GameObject& BuildLandingDust(Scene& scene) {
+  GameObject& puff = scene.CreateObject("LandingDust");
+  puff.AddComponent<DestroyParticle>().waitTime = 0.4f;
+  auto& dust = puff.AddComponent<engine::ParticleBurst>();
+  dust.count = 12;
+  dust.lifetime = 0.35f;
+  dust.speed = 2.4f;
+  dust.gravity = 11;
+  dust.size = 0.24f;
+  return puff;
+}
+
 GameObject& BuildPlusOne(Scene& scene) {
   GameObject& plus = scene.CreateObject("PlusOne");
   plus.transform().SetLocalScale({0.45f, 0.45f, 0.45f});
@@ -127,6 +142,7 @@ void DefineTemplates(SceneAssets& a) {
   a.gem = {"Gem", [&a](Scene& s) -> GameObject& { return BuildGem(s, a); }};
   a.gemParticles = {"GemParticles", [](Scene& s) -> GameObject& { return BuildGemParticles(s); }};
   a.plusOne = {"PlusOne", [](Scene& s) -> GameObject& { return BuildPlusOne(s); }};
+  a.landingDust = {"LandingDust", [](Scene& s) -> GameObject& { return BuildLandingDust(s); }};
   DefineTutorialTemplate(a);
 }
 
@@ -206,9 +222,12 @@ GameController& BuildGameScene(engine::Engine& engine, SceneAssets& assets) {
       ballLook.AddComponent<engine::MeshRenderer>(engine::MeshKind::Sphere, assets.ballMaterial);
   GameObject& texturedBall = Child(scene, ball, "TexturedBall");
   texturedBall.transform().SetLocalScale({diameter, diameter, diameter});
-  texturedBall.AddComponent<engine::MeshRenderer>(engine::MeshKind::Sphere,
-                                                  std::make_shared<engine::Material>());
+  auto texturedLook = MakeMaterial("TexturedBall", {1, 1, 1, 1});
+  texturedBall.AddComponent<engine::MeshRenderer>(engine::MeshKind::Sphere, texturedLook);
   texturedBall.SetActive(false);
+  auto& rim = ball.AddComponent<BallRim>();
+  rim.floorMat = assets.floorMaterial;
+  rim.ballLooks = {assets.ballMaterial, texturedLook};
   GameObject& shadow =
       Child(scene, container, "BallShadow",
             {0, g::kBallRestPosition.y - g::kBallRadius + 0.01f, g::kBallRestPosition.z});
@@ -254,6 +273,7 @@ GameController& BuildGameScene(engine::Engine& engine, SceneAssets& assets) {
   gc.firstFloor = &assets.startBlock;
   gc.gemParticles = &assets.gemParticles;
   gc.plusOne = &assets.plusOne;
+  gc.landingDust = &assets.landingDust;
   gc.floorMat = assets.floorMaterial;
   // Floor themes: main colour and outline, chosen to read well in pairs.
   gc.floorColors = {
@@ -327,6 +347,8 @@ GameController& BuildGameScene(engine::Engine& engine, SceneAssets& assets) {
   pool.Preload(assets.gem, 16);
   pool.Preload(assets.gemParticles, 3);
   pool.Preload(assets.plusOne, 3);
+  // A puff lives 0.4 s and landings come at most every 0.25 s.
+  pool.Preload(assets.landingDust, 4);
   return gc;
 }
 

@@ -15,7 +15,7 @@ class GameController;
 // use of them (keep it beside the Engine, declared before it).
 struct SceneAssets {
   std::shared_ptr<engine::Material> floorMaterial, ballMaterial, shadowMaterial, gemMaterial;
-  engine::Template startBlock, smallBlock, normalBlock, gem, gemParticles, plusOne,
+  engine::Template startBlock, smallBlock, normalBlock, gem, gemParticles, plusOne, landingDust,
       tutorialContainer;
   engine::Font latinFont{"latin"}, chineseFont{"chinese"};
   // Looks of the textured balls, by image name.

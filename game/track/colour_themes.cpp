@@ -1,6 +1,7 @@
 // Colour themes: the track changes to another theme every 15 points; the
 // main menu puts the player's equipped theme back.
 #include "game/play/game_controller.h"
+#include "game/track/colour_space.h"
 
 namespace game {
 
@@ -21,14 +22,20 @@ void GameController::CheckFloorColorChange() {
   activeFloorColor = next;
   if (auto e = engine().trace().Event("theme")) e.Int("index", activeFloorColor);
 
+  // Both blend through OKLab's polar form: a straight blend of two vivid
+  // themes passes through grey halfway.
   engine::Material* material = floorMat.get();
-  engine().tweens().ColorTo(gameObject(), material->color, floorColors[activeFloorColor],
-                            kThemeTweenSeconds, [material](Color c) { material->color = c; });
-  engine().tweens().ColorTo(gameObject(), localOutlineColor, floorOutlineColors[activeFloorColor],
-                            kThemeTweenSeconds, [this](Color c) {
-                              localOutlineColor = c;
-                              UpdateOutlineColor();
-                            });
+  const Color floorFrom = material->color, floorTo = floorColors[activeFloorColor];
+  engine().tweens().Value(gameObject(), 0, 1, kThemeTweenSeconds,
+                          [material, floorFrom, floorTo](float t) {
+                            material->color = colour::MixPerceptual(floorFrom, floorTo, t);
+                          });
+  const Color outlineFrom = localOutlineColor, outlineTo = floorOutlineColors[activeFloorColor];
+  engine().tweens().Value(gameObject(), 0, 1, kThemeTweenSeconds,
+                          [this, outlineFrom, outlineTo](float t) {
+                            localOutlineColor = colour::MixPerceptual(outlineFrom, outlineTo, t);
+                            UpdateOutlineColor();
+                          });
 }
 
 void GameController::SetupColors() {

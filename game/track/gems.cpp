@@ -11,6 +11,16 @@ namespace {
 constexpr float kPlusOneRise = 4.5f;
 constexpr float kPlusOneSeconds = 1.0f;
 constexpr float kPlusOneIdleScale = 0.45f;
+constexpr float kPopSeconds = 0.35f;
+
+// The pop on top of the idle scale: up quickly to its peak, then back down
+// to 1 a little more slowly, at time t (0..1) of the pop.
+float PopFactor(float t) {
+  constexpr float kPeakAt = 0.3f, kPeak = 1.45f;
+  auto easeOut = [](float u) { return 1 - (1 - u) * (1 - u); };
+  if (t < kPeakAt) return 1 + (kPeak - 1) * easeOut(t / kPeakAt);
+  return kPeak + (1 - kPeak) * easeOut((t - kPeakAt) / (1 - kPeakAt));
+}
 
 engine::ObjectRef FindPoolRoot(engine::Engine& engine) {
   return engine.scene().FindWithTag(tags::kMainPool);
@@ -50,6 +60,16 @@ void PlusOne::OnSpawned() {
       .SetEase(engine::Ease::OutQuint)
       .OnComplete([this] { Despawn(); });
   if (sprite) engine().tweens().Alpha(gameObject(), sprite->color, 0, kPlusOneSeconds);
+  // From the idle scale, not the present one: a pop cut short by a reset
+  // that stopped every tween must not carry into the next pickup.
+  engine()
+      .tweens()
+      .Value(gameObject(), 0, 1, kPopSeconds,
+             [&t](float p) {
+               const float s = kPlusOneIdleScale * PopFactor(p);
+               t.SetLocalScale({s, s, s});
+             })
+      .SetEase(engine::Ease::Linear);
 }
 
 void PlusOne::Despawn() {
