@@ -1,5 +1,7 @@
 #include "game/play/ball_rim.h"
 
+#include <algorithm>
+
 #include "game/track/colour_space.h"
 
 namespace game {
@@ -9,10 +11,18 @@ constexpr const char* kOutlineColor = "_OutlineColor";
 constexpr const char* kOutlineWidth = "_Outline";
 }  // namespace
 
-Color BallRim::RimFor(Color floor) {
-  return colour::ContrastRatio(kDarkRim, floor) >= colour::ContrastRatio(kLightRim, floor)
-             ? kDarkRim
-             : kLightRim;
+Color BallRim::Shadowed(Color floor, Color shadow) {
+  const float a = shadow.a;
+  return {floor.r + (shadow.r - floor.r) * a, floor.g + (shadow.g - floor.g) * a,
+          floor.b + (shadow.b - floor.b) * a, 1};
+}
+
+Color BallRim::RimFor(Color floor, Color shadow) {
+  const Color dark = Shadowed(floor, shadow);
+  auto worst = [&](Color rim) {
+    return std::min(colour::ContrastRatio(rim, floor), colour::ContrastRatio(rim, dark));
+  };
+  return worst(kDarkRim) >= worst(kLightRim) ? kDarkRim : kLightRim;
 }
 
 void BallRim::Start() {
@@ -25,7 +35,7 @@ void BallRim::Start() {
 void BallRim::Update() {
   if (!floorMat || floorMat->color == followed_) return;
   followed_ = floorMat->color;
-  Apply(RimFor(followed_));
+  Apply(RimFor(followed_, shadowMat ? shadowMat->color : Color{0, 0, 0, 0}));
 }
 
 void BallRim::Apply(Color rim) {

@@ -20,11 +20,16 @@ class BallRim : public engine::Component {
   static constexpr float kWidth = 0.045f;  // world units around the ball
 
   std::shared_ptr<engine::Material> floorMat;
+  // The ball's soft shadow: the rim's foot meets the floor darkened by it.
+  std::shared_ptr<engine::Material> shadowMat;
   // The plain ball's look and the textured ball's.
   std::array<std::shared_ptr<engine::Material>, 2> ballLooks;
 
-  // The rim that stands out most against a floor of this colour.
-  static Color RimFor(Color floor);
+  // The floor as it shows at the heart of the shadow.
+  static Color Shadowed(Color floor, Color shadow);
+  // The rim that stands out most against a floor of this colour, both in
+  // the open and under the shadow.
+  static Color RimFor(Color floor, Color shadow);
 
   void Start() override;
   void Update() override;

@@ -167,7 +167,7 @@ GameController& BuildGameScene(engine::Engine& engine, SceneAssets& assets) {
   assets.floorMaterial->SetColor("_OutlineColor", {1, 1, 1, 1});
   assets.floorMaterial->SetFloat("_Outline", 0.04f);
   assets.ballMaterial = MakeMaterial("Ball", {1, 0.42f, 0.35f, 1});
-  assets.shadowMaterial = MakeMaterial("Shadow", {0.02f, 0.02f, 0.08f, 0.45f});
+  assets.shadowMaterial = MakeMaterial("Shadow", {0.02f, 0.02f, 0.08f, 0.32f});
   static const engine::Texture kSoftShadow{"soft_circle"};  // a round, soft-edged shadow
   assets.shadowMaterial->mainTexture = &kSoftShadow;
   assets.gemMaterial = MakeMaterial("Gem", {1, 0.25f, 0.6f, 1});
@@ -216,7 +216,9 @@ GameController& BuildGameScene(engine::Engine& engine, SceneAssets& assets) {
   auto& spin = ball.AddComponent<RotateSphere>();
   spin.rotationV = {420, 0, 0};
   GameObject& ballLook = Child(scene, ball, "BallLook");
-  const float diameter = 2 * g::kBallRadius;
+  // The rim is part of the ball's size: its outer edge rests on the floor
+  // instead of sinking into it.
+  const float diameter = 2 * (g::kBallRadius - BallRim::kWidth);
   ballLook.transform().SetLocalScale({diameter, diameter, diameter});
   auto& ballRenderer =
       ballLook.AddComponent<engine::MeshRenderer>(engine::MeshKind::Sphere, assets.ballMaterial);
@@ -227,6 +229,7 @@ GameController& BuildGameScene(engine::Engine& engine, SceneAssets& assets) {
   texturedBall.SetActive(false);
   auto& rim = ball.AddComponent<BallRim>();
   rim.floorMat = assets.floorMaterial;
+  rim.shadowMat = assets.shadowMaterial;
   rim.ballLooks = {assets.ballMaterial, texturedLook};
   GameObject& shadow =
       Child(scene, container, "BallShadow",

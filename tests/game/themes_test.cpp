@@ -1,4 +1,5 @@
 // Colour themes during a round and the equipped theme on the menu.
+#include "game/track/colour_space.h"
 #include "tests/game/round_fixture.h"
 
 namespace game::testing {
@@ -91,6 +92,49 @@ TEST_F(ThemeTest, MenuPutsTheEquippedThemeBackAtOnce) {
   EXPECT_EQ(game().floorMat->color, game().floorColors[0]);
   EXPECT_EQ(game().floorMat->GetColor("_OutlineColor"), game().floorOutlineColors[0]);
   EXPECT_EQ(game().activeFloorColor, drawn);
+}
+
+// A blend keeps at least this share of the less vivid end's chroma. Not all
+// of it: between some vivid pairs the screen has no colour as vivid at that
+// lightness and hue. A straight RGB blend of cyan and coral keeps 4%.
+constexpr float kKeptChroma = 0.6f;
+
+TEST_F(ThemeTest, EveryPairOfThemesBlendsWithoutGoingGrey) {
+  for (const auto* colours : {&game().floorColors, &game().floorOutlineColors}) {
+    for (const engine::Color& from : *colours) {
+      for (const engine::Color& to : *colours) {
+        EXPECT_EQ(colour::MixPerceptual(from, to, 0), from);
+        EXPECT_EQ(colour::MixPerceptual(from, to, 1), to);
+        const float least = kKeptChroma * std::min(colour::Chroma(from), colour::Chroma(to));
+        for (int step = 1; step < 20; ++step) {
+          const float t = static_cast<float>(step) / 20;
+          EXPECT_GE(colour::Chroma(colour::MixPerceptual(from, to, t)), least)
+              << "t " << t << " from " << from.r << "," << from.g << "," << from.b << " to " << to.r
+              << "," << to.g << "," << to.b;
+        }
+      }
+    }
+  }
+}
+
+// The floor itself, frame by frame through ten changes of a round.
+TEST_F(ThemeTest, TheFloorStaysVividThroughEachChange) {
+  StartRound();
+  engine::Material& floor = *game().floorMat;
+  for (int change = 0; change < 10; ++change) {
+    game().score = game().scoreCryptor + 15 * change + 14;
+    const engine::Color from = floor.color;
+    AddPoint();
+    const engine::Color to = game().floorColors[game().activeFloorColor];
+    const float least = kKeptChroma * std::min(colour::Chroma(from), colour::Chroma(to));
+    float lowest = 1;
+    for (int frame = 0; frame < 50; ++frame) {
+      session.Frame();
+      lowest = std::min(lowest, colour::Chroma(floor.color));
+    }
+    EXPECT_EQ(floor.color, to);
+    EXPECT_GE(lowest, least) << "change " << change << " to theme " << game().activeFloorColor;
+  }
 }
 
 }  // namespace

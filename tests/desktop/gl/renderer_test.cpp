@@ -190,6 +190,28 @@ TEST_F(RendererTest, ATextDrawsWithItsOwnFontAndFallsBackForMissingGlyphs) {
   EXPECT_EQ(renderer_.counts().glyphs, 1);
 }
 
+// Far beyond the fog a block takes the backdrop's colour behind it, high in
+// the view as low, instead of showing as a darker shape against it.
+TEST_F(RendererTest, ABlockBeyondTheFogVanishesIntoTheBackdropBehindIt) {
+  camera_->background = {0.09f, 0.10f, 0.19f, 1};
+  auto material = std::make_shared<engine::Material>();
+  material->color = {1, 0.2f, 0.2f, 1};
+  for (float y : {-100.0f, 0.0f, 100.0f}) {
+    GameObject& block = eng_.scene().CreateObject("Block");
+    block.transform().SetPosition({0, y, 150});
+    block.transform().SetLocalScale({40, 40, 40});
+    block.AddComponent<engine::MeshRenderer>(engine::MeshKind::Box, material);
+  }
+  Draw();
+  ASSERT_EQ(renderer_.counts().meshes, 3);
+  for (float y : {-0.66f, 0.0f, 0.66f}) {
+    const auto block = Pixel(0, y), beside = Pixel(0.6f, y);
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_NEAR(block[c], beside[c], 2) << "channel " << c << " at height " << y;
+    }
+  }
+}
+
 TEST_F(RendererTest, InactiveAndDisabledDrawablesAreSkipped) {
   engine::SpriteRenderer& a = Sprite({0, 0, 1}, {1, 1, 0}, {1, 1, 1, 1});
   engine::SpriteRenderer& b = Sprite({0, 0, 1}, {1, 1, 0}, {1, 1, 1, 1});
