@@ -216,9 +216,10 @@ GameController& BuildGameScene(engine::Engine& engine, SceneAssets& assets) {
   auto& spin = ball.AddComponent<RotateSphere>();
   spin.rotationV = {420, 0, 0};
   GameObject& ballLook = Child(scene, ball, "BallLook");
-  // The rim is part of the ball's size: its outer edge rests on the floor
-  // instead of sinking into it.
-  const float diameter = 2 * (g::kBallRadius - BallRim::kWidth);
+  // The rim is part of the ball's size: its outer edge rests just above the
+  // floor instead of sinking into it.
+  constexpr float kRimClearance = 0.012f;
+  const float diameter = 2 * (g::kBallRadius - BallRim::kWidth - kRimClearance);
   ballLook.transform().SetLocalScale({diameter, diameter, diameter});
   auto& ballRenderer =
       ballLook.AddComponent<engine::MeshRenderer>(engine::MeshKind::Sphere, assets.ballMaterial);
