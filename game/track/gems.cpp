@@ -65,9 +65,9 @@ void PlusOne::OnSpawned() {
   engine()
       .tweens()
       .Value(gameObject(), 0, 1, kPopSeconds,
-             [&t](float p) {
+             [plus = &t](float p) {
                const float s = kPlusOneIdleScale * PopFactor(p);
-               t.SetLocalScale({s, s, s});
+               plus->SetLocalScale({s, s, s});
              })
       .SetEase(engine::Ease::Linear);
 }
