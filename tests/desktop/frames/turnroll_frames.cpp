@@ -68,10 +68,6 @@ constexpr Known kKnownFailures[] = {
     {"score-hide", "Main Camera/ScoreScreen/LeaderboardBackground/Caption", "Japanese"},
     {"score-hide", "Main Camera/ScoreScreen/ShareBackground/ShareLabel", "Japanese"},
     {"score-hide", "Main Camera/ScoreScreen/RateBackground/RateLabel", "Chinese"},
-    {"ball-theme-1", "ball", ""},
-    {"ball-theme-2", "ball", ""},
-    {"ball-theme-5", "ball", ""},
-    {"ball-theme-7", "ball", ""},
 };
 
 const Thresholds* ThresholdsOf(const std::string& state) {
