@@ -1,12 +1,14 @@
 // The local game services: sign-in delay, records kept in their file.
+#include "engine/platform/game_services.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/core/trace.h"
-#include "engine/platform/game_services.h"
 #include "engine/storage/durable_file.h"
 #include "tests/engine/file_faults.h"
 
@@ -24,14 +26,15 @@ class GameServicesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() /
-          ("turnroll-services-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-           "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+          ("turnroll-services-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir);
     file = (dir / "services.txt").string();
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
   engine::GameServices Make() {
-    engine::GameServices s(trace, [this] { return now; }, [this](std::string_view l) { log.emplace_back(l); });
+    engine::GameServices s(
+        trace, [this] { return now; }, [this](std::string_view l) { log.emplace_back(l); });
     s.UseFile(file);
     return s;
   }

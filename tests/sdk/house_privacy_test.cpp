@@ -1,6 +1,7 @@
 #include "sdk/house_privacy.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -22,16 +23,15 @@ class HousePrivacyTest : public SdkTest {
  protected:
   HousePrivacyTest() {
     dir = fs::temp_directory_path() /
-          ("turnroll-privacy-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("turnroll-privacy-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
     file = dir / "privacy";
   }
   ~HousePrivacyTest() override { fs::remove_all(dir); }
 
-  void WriteFile(const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-  }
+  void WriteFile(const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
   // Shows the form, presses one of its buttons and lets the frame loop answer.
   void Choose(HousePrivacy& privacy, const char* button) {
     privacy.ShowPrivacyForm([this] { ++dismissed; });
@@ -155,8 +155,14 @@ TEST_F(HousePrivacyTest, TheChoicePersistsAcrossInstancesWithTheSameFile) {
 }
 
 TEST_F(HousePrivacyTest, AnUnreadableFileMeansNoChoiceAndIsReplacedByTheNextOne) {
-  const std::string contents[] = {"", "garbage", std::string("\0\xff\x01" "accept", 9), "acceptx",
-                                  "accept decline", std::string(100000, 'a')};
+  const std::string contents[] = {"",
+                                  "garbage",
+                                  std::string("\0\xff\x01"
+                                              "accept",
+                                              9),
+                                  "acceptx",
+                                  "accept decline",
+                                  std::string(100000, 'a')};
   for (const std::string& bytes : contents) {
     SCOPED_TRACE(bytes.substr(0, 20));
     WriteFile(bytes);

@@ -2,6 +2,7 @@
 #include "apps/turnroll-sim/simulation.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -137,7 +138,8 @@ using host::Script;
 using host::ScriptResult;
 
 TEST(Simulation, TwoRunsShareProgressThroughTheStoreFolder) {
-  const auto dir = std::filesystem::temp_directory_path() / "turnroll-sim-share-test";
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("turnroll-sim-share-test-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   Options options;
   options.storeDir = dir.string();
