@@ -2,6 +2,7 @@
 
 #include "game/common/embedded_assets.h"
 #include "game/play/game_controller.h"
+#include "game/scene/ui_palette.h"
 #include "host/quote.h"
 
 namespace host {
@@ -147,7 +148,8 @@ std::unique_ptr<GameHost> GameHost::Start(engine::Platform& platform, const Host
   host->sdk_ = std::make_unique<sdk::HouseSdk>(
       engine, config.ads,
       host->progress_ ? std::filesystem::path(host->progress_->privacyFile())
-                      : std::filesystem::path());
+                      : std::filesystem::path(),
+      game::UiStyle());
 
   if (config.autoplay || config.bot != BotKind::None || config.script) {
     Autoplay::Config play;

@@ -2,8 +2,9 @@
 
 namespace sdk {
 
-HouseSdk::HouseSdk(engine::Engine& engine, AdsSettings ads, std::filesystem::path privacyFile)
-    : advertisement_(engine, ads), privacy_(engine, std::move(privacyFile)) {
+HouseSdk::HouseSdk(engine::Engine& engine, AdsSettings ads, std::filesystem::path privacyFile,
+                   const engine::ui::Style& style)
+    : style_(style), advertisement_(engine, ads), privacy_(engine, std::move(privacyFile)) {
   PublisherSdk::Install(&advertisement_, &privacy_);
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/engine.h"
+#include "engine/ui/style.h"
 #include "sdk/house_advertisement.h"
 #include "sdk/house_privacy.h"
 
@@ -15,9 +16,10 @@ namespace sdk {
 class HouseSdk {
  public:
   // Declare it after the engine, so it goes first. An empty privacyFile
-  // keeps the privacy choice in memory.
+  // keeps the privacy choice in memory. `style` is the game's look, for the
+  // overlays.
   explicit HouseSdk(engine::Engine& engine, AdsSettings ads = {},
-                    std::filesystem::path privacyFile = {});
+                    std::filesystem::path privacyFile = {}, const engine::ui::Style& style = {});
   // Uninstalls whichever of its members are still the installed ones.
   ~HouseSdk();
   HouseSdk(const HouseSdk&) = delete;
@@ -25,8 +27,10 @@ class HouseSdk {
 
   HouseAdvertisement& advertisement() { return advertisement_; }
   HousePrivacy& privacy() { return privacy_; }
+  const engine::ui::Style& style() const { return style_; }
 
  private:
+  engine::ui::Style style_;
   HouseAdvertisement advertisement_;
   HousePrivacy privacy_;
 };

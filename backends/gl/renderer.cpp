@@ -290,7 +290,14 @@ void Renderer::DrawSprite(const engine::SpriteRenderer& s) {
   }
   const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
   quads_.Add(c, uv, s.color);
-  quads_.Flush(quadProgram_, viewProj_, textures_.Get(s.sprite), kQuadTextured, {});
+  const bool shaped = s.cornerRadius > 0 || s.borderWidth > 0;
+  if (shaped) {
+    glUseProgram(quadProgram_.id);
+    glUniform4f(quadProgram_.shape, std::abs(s.size.x) / 2, std::abs(s.size.y) / 2,
+                std::max(s.cornerRadius, 0.0f), std::max(s.borderWidth, 0.0f));
+  }
+  quads_.Flush(quadProgram_, viewProj_, textures_.Get(s.sprite),
+               shaped ? kQuadShape : kQuadTextured, shaped ? s.borderColor : Color{});
 }
 
 void Renderer::DrawParticles(const engine::ParticleBurst& p) {

@@ -78,18 +78,42 @@ void main() {
 )";
 
 // Mode 0: texture times colour. Mode 1: distance-field text; the outline is
-// the band between two thresholds of the distance.
+// the band between two thresholds of the distance. Mode 2: a rounded
+// rectangle, its signed distance computed here, so its corners stay sharp
+// at any size; the border is the band inside the edge, and it fades with
+// the fill's alpha.
 const char* kQuadFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 uniform sampler2D uTex;
 uniform int uMode;
 uniform vec4 uOutlineColor;
+uniform vec4 uShape;
 in vec2 vUv;
 in vec4 vColor;
 out vec4 oColor;
 void main() {
   if (uMode == 0) {
     oColor = texture(uTex, vUv) * vColor;
+    return;
+  }
+  if (uMode == 2) {
+    vec2 halfSize = uShape.xy;
+    vec2 p = (vUv - 0.5) * 2.0 * halfSize;
+    float r = min(uShape.z, min(halfSize.x, halfSize.y));
+    vec2 q = abs(p) - halfSize + r;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+    float aa = max(fwidth(d), 1e-6);
+    float cover = clamp(0.5 - d / aa, 0.0, 1.0);
+    vec4 fill = texture(uTex, vUv) * vColor;
+    vec4 c = fill;
+    if (uShape.w > 0.0) {
+      float inside = clamp(0.5 - (d + uShape.w) / aa, 0.0, 1.0);
+      vec4 rim = vec4(uOutlineColor.rgb, uOutlineColor.a * vColor.a);
+      c = mix(rim, fill, inside);
+    }
+    c.a *= cover;
+    if (c.a < 0.004) discard;
+    oColor = c;
     return;
   }
   float d = texture(uTex, vUv).r;
@@ -163,6 +187,7 @@ void Locate(Program& p) {
   p.specular = glGetUniformLocation(p.id, "uSpecular");
   p.outline = glGetUniformLocation(p.id, "uOutlineColor");
   p.mode = glGetUniformLocation(p.id, "uMode");
+  p.shape = glGetUniformLocation(p.id, "uShape");
 }
 
 }  // namespace

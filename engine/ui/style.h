@@ -17,6 +17,7 @@ struct Style {
   Color primary{1.00f, 0.42f, 0.35f, 1};    // the one button a screen wants pressed
   Color accent{1.00f, 0.80f, 0.25f, 1};     // gems, new best, highlights
   Color scrim{0.02f, 0.03f, 0.08f, 0.62f};  // dims the world behind a screen
+  Color border{0.30f, 0.38f, 0.58f, 1};     // the rim of panels and secondary buttons
   // Text.
   Color text{1, 1, 1, 1};
   Color textDim{0.78f, 0.82f, 0.92f, 1};
@@ -32,6 +33,7 @@ struct Style {
   // Shapes, as fractions of the screen's height.
   float cornerRadius = 0.012f;
   float buttonHeight = 0.062f;
+  float borderWidth = 0.0015f;
   // Fonts, by engine Font name.
   std::string displayFont = "display";
   std::string uiFont = "ui";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "backends/headless/headless_platform.h"
+#include "engine/ui/icons.h"
 #include "game/common/embedded_assets.h"
 #include "game/play/game_controller.h"
 #include "host/script.h"
@@ -55,6 +56,7 @@ TEST(GameHost, AGermanStartShowsEveryTextOfTheMenuInGerman) {
   int checked = 0;
   for (const engine::TextMesh* text : texts) {
     if (text == game.titleText.get()) continue;  // the game's name, in every language
+    if (text->font && text->font->name == engine::ui::kIconFont) continue;  // a glyph, no words
     SCOPED_TRACE(text->gameObject().name() + ": " + text->text);
     const std::string words = Words(text->text);
     bool isGerman = false, englishOnly = false;
