@@ -129,7 +129,9 @@ void BuildMainMenu(engine::Localization& words, GameController& gc, GameObject& 
                                     Transparent(style.accent), 0.011f);
   parts.shopButton =
       button("ShopButton", Icon::Shop, "SHOP", {0, -1.03f, 0}, {1.0f, pillHeight, 0}, kit.Accent());
+  // It rests at 0.9 and pulses above; its caption must stay legible at rest.
   parts.shopButton->transform().SetLocalScale({0.9f, 0.9f, 1});
+  gc.menuCaptions.back()->characterSize = m.caption / 0.9f;
 
   // The like button: a round button with its icon alone.
   ButtonSpec like;

@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ui/icons.h"
 #include "game/common/scene_contract.h"
+#include "game/scene/ui_palette.h"
 #include "game/screens/anchor_to_position.h"
 #include "game/screens/tutorial.h"
 #include "game/services/promotion_controller.h"
@@ -151,8 +153,9 @@ double Contrast(Color a, Color b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// What a text of the score screen is read against: the nearest visible
-// sprite behind its centre, or the sky when there is none.
+// What a text of a screen is read against: the nearest visible sprite
+// behind its centre, or the sky when there is none. The scrim only dims the
+// world, so a text on it is read against the scrim over the brightest world.
 Color ColourUnder(const engine::TextMesh& text, const engine::GameObject& screen,
                   const engine::Camera& camera) {
   std::vector<engine::SpriteRenderer*> sprites;
@@ -174,15 +177,23 @@ Color ColourUnder(const engine::TextMesh& text, const engine::GameObject& screen
       underDepth = a.z;
     }
   }
-  return under ? under->color : camera.background;
+  if (!under) return camera.background;
+  if (under->gameObject().name() != "Scrim") return under->color;
+  const Color scrim = UiStyle().scrim;
+  auto over = [&](float c) { return c * scrim.a + (1 - scrim.a); };
+  return {over(scrim.r), over(scrim.g), over(scrim.b), 1};
 }
 
 // Every text of the score screen stays legible on what it sits on, with and
-// without a new best (a highlighted text on a normal panel is near-black on
-// navy).
-TEST_F(ScoreScreenTest, EveryTextReadsAgainstThePanelUnderIt) {
+// without a new best, shown and while it fades out: then every background
+// turns normal while highlighted texts keep their colour (on the old palette
+// a highlighted text on a normal panel was near-black on navy). Captions
+// need 4.5:1, icons 3:1.
+TEST_F(ScoreScreenTest, EveryTextReadsAgainstThePanelUnderItShownAndHiding) {
   for (const bool newBest : {true, false}) {
-    sim::Session s(ReturningPlayer(7, 60));
+    sim::SessionConfig config = ReturningPlayer(7, 60);
+    config.ads.mode = sdk::AdsSettings::Mode::Always;
+    sim::Session s(config);
     s.engine().preferences().SetInt("BestScore", newBest ? 0 : 50);
     s.Run(1.5);
     GameController& g = s.controller();
@@ -192,17 +203,100 @@ TEST_F(ScoreScreenTest, EveryTextReadsAgainstThePanelUnderIt) {
     g.GameOver(true);
     s.Run(2.0);  // shown, every fade done
     ASSERT_EQ(g.newHighscore->gameObject().activeSelf(), newBest);
-    std::vector<engine::TextMesh*> texts;
-    g.mainScoreScreen->GetComponentsInChildren(texts);
-    ASSERT_GE(texts.size(), 8u);
-    for (const engine::TextMesh* text : texts) {
-      if (text->color.a <= 0) continue;
-      const Color under = ColourUnder(*text, *g.mainScoreScreen, *s.engine().mainCamera());
-      EXPECT_GE(Contrast(text->color, under), 4.5)
-          << text->gameObject().name() << " (" << text->text << ")"
-          << (newBest ? " after a new best" : "");
+    ASSERT_TRUE(g.videoAdButton->activeSelf());
+    for (const char* moment : {"shown", "hiding"}) {
+      if (std::string(moment) == "hiding") {
+        g.HideScoreScreen();
+        s.Run(0.1);
+      }
+      std::vector<engine::TextMesh*> texts;
+      g.mainScoreScreen->GetComponentsInChildren(texts);
+      ASSERT_GE(texts.size(), 8u);
+      int checked = 0;
+      for (const engine::TextMesh* text : texts) {
+        if (text->color.a <= 0 || !text->gameObject().activeInHierarchy()) continue;
+        const bool icon = text->font && text->font->name == engine::ui::kIconFont;
+        const Color under = ColourUnder(*text, *g.mainScoreScreen, *s.engine().mainCamera());
+        EXPECT_GE(Contrast(text->color, under), icon ? 3.0 : 4.5)
+            << text->gameObject().name() << " (" << text->text << ") " << moment
+            << (newBest ? " after a new best" : "");
+        ++checked;
+      }
+      EXPECT_GE(checked, 8) << moment;
     }
   }
+}
+
+// Everything of the score screen fades out together: no icon stays behind
+// its button (the video button's play icon did, while the button slid out),
+// no dimmed world; once hidden nothing shows.
+TEST_F(ScoreScreenTest, TheHideTakesEveryPartOfTheScreenAlong) {
+  sim::SessionConfig config = ReturningPlayer(7, 60);
+  config.ads.mode = sdk::AdsSettings::Mode::Always;
+  sim::Session s(config);
+  s.Run(1.5);
+  GameController& g = s.controller();
+  g.StartRolling();
+  s.Run(0.2);
+  g.GameOver(true);
+  s.Run(2.0);
+  ASSERT_TRUE(g.videoAdButton->activeSelf());
+  g.ResetGame();  // the replay: hides the screen and ends the video offer
+  auto expectAtMost = [&](float most, const char* when) {
+    std::vector<engine::SpriteRenderer*> sprites;
+    g.mainScoreScreen->GetComponentsInChildren(sprites);
+    for (const auto* sprite : sprites) {
+      if (!sprite->gameObject().activeInHierarchy()) continue;
+      EXPECT_LE(sprite->color.a, most) << sprite->gameObject().name() << " " << when;
+    }
+    std::vector<engine::TextMesh*> texts;
+    g.mainScoreScreen->GetComponentsInChildren(texts);
+    for (const auto* text : texts) {
+      if (!text->gameObject().activeInHierarchy()) continue;
+      EXPECT_LE(text->color.a, most) << text->transform().parent()->gameObject().name() << "/"
+                                     << text->gameObject().name() << " " << when;
+    }
+  };
+  s.Run(0.45);  // the fades' last moments; the video button still slides
+  ASSERT_TRUE(g.videoAdButton->activeSelf());
+  expectAtMost(0.05f, "at the end of the fades");
+  s.Run(0.6);
+  ASSERT_TRUE(g.mainScoreScreen->activeSelf());
+  expectAtMost(0, "hidden");
+}
+
+// Captions are at least 12 CSS px on a 390 px wide phone (1170 x 2532 at
+// 3x), taking a line as 1.2 em; they were 5 to 6 px.
+TEST(ScreenType, EveryCaptionIsAtLeastTwelveCssPixelsOnA390PxPhone) {
+  sim::SessionConfig config;
+  config.screenWidth = 1170;
+  config.screenHeight = 2532;
+  config.ads.mode = sdk::AdsSettings::Mode::Always;
+  sim::Session s(config);  // a first run: the tutorial is set up
+  s.Run(0.5);
+  GameController& g = s.controller();
+  const engine::Camera& camera = *s.engine().mainCamera();
+  const float cssHeight = 2532 / 3.0f;
+  const float halfView = std::tan(camera.fieldOfView / 2 * engine::kDegToRad);
+  int checked = 0;
+  auto check = [&](engine::GameObject& root) {
+    std::vector<engine::TextMesh*> texts;
+    root.GetComponentsInChildren(texts, true);
+    for (const engine::TextMesh* text : texts) {
+      if (!text->gameObject().CompareTag(engine::ui::kLabelTag)) continue;  // icons
+      const float depth = camera.transform().InverseTransformPoint(text->transform().position()).z;
+      const float line = text->characterSize * text->transform().lossyScale().y;
+      const float css = line / (2 * depth * halfView) * cssHeight / 1.2f;
+      EXPECT_GE(css, 12.0f) << text->gameObject().name() << " (" << text->text << ")";
+      ++checked;
+    }
+  };
+  check(*g.mainMenuScreen);
+  check(*g.mainScoreScreen);
+  check(*g.gemCountGO);
+  ASSERT_NE(s.engine().scene().FindWithTag(tags::kTutorialContainer), nullptr);
+  check(*s.engine().scene().FindWithTag(tags::kTutorialContainer));
+  EXPECT_GE(checked, 20);
 }
 
 TEST_F(ScoreScreenTest, ButtonsReactOnlyOnceShownAndStopAtTheHide) {
@@ -307,6 +401,53 @@ TEST_F(TutorialTest, EndButtonEndsItAtOnceAndTheNextRoundIsOrdinary) {
   fresh->Run(0.5);
   EXPECT_FALSE(g().gameOver);
   EXPECT_LT(g().floorList.front()->position().z, -3.3f);  // the track rolls on its own
+}
+
+// At every stop the hand and its ring tap beside the ball, never over it,
+// and the hand stays clear of the end button.
+TEST_F(TutorialTest, TheHandNeverCoversTheBall) {
+  const engine::Camera& camera = *fresh->engine().mainCamera();
+  // Where a point lies on the view, as x and y at one unit ahead.
+  auto onView = [&](Vector3 world) {
+    const Vector3 p = camera.transform().InverseTransformPoint(world);
+    return Vector3{p.x / p.z, p.y / p.z, p.z};
+  };
+  struct Box {
+    float left, right, bottom, top;
+    bool Overlaps(const Box& o) const {
+      return left < o.right && o.left < right && bottom < o.top && o.bottom < top;
+    }
+  };
+  // A square of `size` world units about a point, seen from the camera.
+  auto boxOf = [&](Vector3 world, float size) {
+    const Vector3 c = onView(world);
+    const float half = size / 2 / c.z;
+    return Box{c.x - half, c.x + half, c.y - half, c.y + half};
+  };
+  for (int stop = 0; stop < 3; ++stop) {
+    RunUntilPaused();
+    fresh->Run(1.2);  // the first tap has flashed: its ring spreads
+    engine::GameObject* hand = &g().tutorial->finger->transform().children().at(0)->gameObject();
+    engine::GameObject* ring =
+        &g().tutorial->fingerShine->transform().children().at(0)->gameObject();
+    ASSERT_TRUE(hand->activeInHierarchy() && ring->activeInHierarchy());
+    const auto& handText = *hand->GetComponent<engine::TextMesh>();
+    const Box ball = boxOf(g().playerBall->transform().position(), 2 * 0.4f);
+    const Box handBox = boxOf(hand->transform().position(),
+                              handText.characterSize * hand->transform().lossyScale().y);
+    const Box ringBox =
+        boxOf(ring->transform().position(), ring->GetComponent<engine::TextMesh>()->characterSize *
+                                                ring->transform().lossyScale().y);
+    EXPECT_FALSE(handBox.Overlaps(ball)) << "stop " << stop;
+    EXPECT_FALSE(ringBox.Overlaps(ball)) << "stop " << stop;
+    const auto& endSprite =
+        *g().tutorial->button->gameObject().GetComponentInChildren<engine::SpriteRenderer>();
+    const engine::Transform* end = &endSprite.transform();
+    const Vector3 a = onView(end->TransformPoint(endSprite.size * -0.5f));
+    const Vector3 b = onView(end->TransformPoint(endSprite.size * 0.5f));
+    EXPECT_FALSE(handBox.Overlaps({a.x, b.x, a.y, b.y})) << "stop " << stop;
+    fresh->Tap();
+  }
 }
 
 TEST_F(TutorialTest, APauseRestartsTheFingerFromRest) {

@@ -212,6 +212,37 @@ TEST_F(RendererTest, ABlockBeyondTheFogVanishesIntoTheBackdropBehindIt) {
   }
 }
 
+// A rounded panel is a shape, not a stretched image: outside its corner the
+// background shows, its border is a band of its own colour that fades with
+// the fill, and its edge is a pixel wide at any size.
+TEST_F(RendererTest, ARoundedPanelHasCleanCornersAndABorderThatFadesWithIt) {
+  auto& panel = Sprite({0, 0, 1}, {1.6f, 1.6f, 0}, {1, 0, 0, 1});
+  panel.cornerRadius = 0.4f;
+  panel.borderWidth = 0.1f;
+  panel.borderColor = {0, 1, 0, 1};
+  Draw();
+  // The backdrop beside the panel, at the same heights.
+  const auto backdrop = Pixel(0.95f, 0), backdropHigh = Pixel(0.95f, 0.78f);
+  EXPECT_EQ(Pixel(0, 0), (std::array<int, 3>{255, 0, 0}));
+  EXPECT_EQ(Pixel(0.78f, 0.78f), backdropHigh);                 // cut off by the corner
+  EXPECT_EQ(Pixel(0.76f, 0), (std::array<int, 3>{0, 255, 0}));  // the border
+  EXPECT_EQ(Pixel(0, -0.76f), (std::array<int, 3>{0, 255, 0}));
+  // Across the right edge, at most two pixels blend border and backdrop.
+  std::vector<unsigned char> row(static_cast<size_t>(width_ * 4));
+  glReadPixels(0, height_ / 2, width_, 1, GL_RGBA, GL_UNSIGNED_BYTE, row.data());
+  int blended = 0;
+  for (int x = width_ / 2; x < width_; ++x) {
+    const int g = row[static_cast<size_t>(x * 4 + 1)];
+    blended += g > 8 && g < 247 && std::abs(g - backdrop[1]) > 4;
+  }
+  EXPECT_LE(blended, 2);
+
+  panel.color.a = 0.5f;
+  Draw();
+  EXPECT_NEAR(Pixel(0.76f, 0)[1], (255 + backdrop[1]) / 2, 3);  // the border fades too
+  EXPECT_NEAR(Pixel(0, 0)[0], (255 + backdrop[0]) / 2, 3);
+}
+
 TEST_F(RendererTest, InactiveAndDisabledDrawablesAreSkipped) {
   engine::SpriteRenderer& a = Sprite({0, 0, 1}, {1, 1, 0}, {1, 1, 1, 1});
   engine::SpriteRenderer& b = Sprite({0, 0, 1}, {1, 1, 0}, {1, 1, 1, 1});
