@@ -165,8 +165,9 @@ ButtonParts Kit::Button(GameObject& parent, const ButtonSpec& spec, uint32_t lay
     follow.sprite = parts.background;
   }
   if (!spec.caption.empty()) {
-    parts.caption = &Caption(parts.background->gameObject(), "Caption", captionAt, spec.captionSize,
-                             spec.caption, hide(spec.look.content), captionWidth);
+    parts.caption =
+        &Caption(parts.background->gameObject(), "Caption", captionAt, spec.captionSize,
+                 spec.caption, hide(spec.look.content), captionWidth, spec.captionLines);
     if (spec.captionFollows) {
       parts.caption->gameObject().AddComponent<FadeWith>().sprite = parts.background;
     }

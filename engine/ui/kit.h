@@ -76,6 +76,7 @@ struct ButtonSpec {
   float iconSize = 0;  // line height of the glyph
   std::string caption;
   float captionSize = 0;  // line height; the caption shrinks or wraps to fit
+  int captionLines = 2;   // it wraps onto at most this many lines
   // Parts start transparent (a screen fades them in) or at full alpha.
   bool hidden = true;
   // The icon always fades with the background; the caption too when set

@@ -222,7 +222,7 @@ void BuildScoreScreen(engine::Localization& words, GameController& gc, GameObjec
     return b;
   };
 
-  s.headerStrip = panel("HeaderStrip", {0, 1.47f, 0}, {0.9f, 0.018f, 0}, 0.009f);
+  s.headerStrip = panel("HeaderStrip", {0, 1.50f, 0}, {0.9f, 0.018f, 0}, 0.009f);
   s.pointsPanel = panel("PointsPanel", {0, 0.80f, 0}, {1.70f, 0.64f, 0}, m.radius * 1.5f);
   s.bestPanel = panel("BestPanel", {0, 0.28f, 0}, {1.70f, 0.30f, 0}, m.radius * 1.5f);
   s.scoreBadge = badge("ScoreBadge", {-0.64f, 0.80f, 0}, 0.22f, Icon::Rate);
@@ -237,7 +237,7 @@ void BuildScoreScreen(engine::Localization& words, GameController& gc, GameObjec
       textOn(*s.bestPanel, "BestCaption", {0, 0.06f, 0}, m.caption, words.Get("BEST"), 1.0f);
   s.bestLabel = textOn(*s.bestPanel, "BestPoints", {0, -0.055f, 0}, m.body * 1.1f, "0", 1.0f);
   s.bestLabel->font = &kit.displayFont();
-  s.newBestLabel = &kit.Caption(screen, "NewBest", {0, 1.26f, 0}, m.heading, words.Get("NEW BEST"),
+  s.newBestLabel = &kit.Caption(screen, "NewBest", {0, 1.30f, 0}, m.heading, words.Get("NEW BEST"),
                                 Transparent(style.accent), 1.8f, 1);
   s.newBestLabel->font = &kit.displayFont();
   s.newBestLabel->gameObject().SetActive(false);
@@ -319,6 +319,7 @@ void BuildScoreScreen(engine::Localization& words, GameController& gc, GameObjec
     spec.iconSize = b.size.y * (b.primary ? 0.5f : 0.58f);
     spec.caption = words.Get(b.term);
     spec.captionSize = b.primary ? m.heading * 0.95f : m.caption;
+    spec.captionLines = b.primary ? 1 : 2;
     spec.captionFollows = b.caption == nullptr;
     auto parts = MakeButton(screen, spec, b.press);
     *b.background = parts.background;
@@ -428,6 +429,7 @@ GameObject& BuildTutorialContainer(Scene& scene, engine::Localization& words) {
   end.iconSize = end.size.y * 0.55f;
   end.caption = words.Get("TUTORIAL DONE");
   end.captionSize = m.heading * 0.85f;
+  end.captionLines = 1;
   end.hidden = false;
   auto endParts = MakeButton(round, end, nullptr);
 
