@@ -245,7 +245,7 @@ await check("offline: a second visit plays with the server gone", async () => {
 // The tutorial's end button on a 390×844 phone (CSS pixels).
 const endButtonAt = { x: 195, y: 678 };
 
-// Share of pixels in a CSS-pixel box that look like the tutorial's coral
+// Share of pixels in a CSS-pixel box that look like the tutorial's ruby
 // end button ("YOU GOT IT!"); a plain round has none there.
 async function buttonShare(page, png, box) {
   return page.evaluate(async ({ data, box }) => {
@@ -258,7 +258,10 @@ async function buttonShare(page, png, box) {
     g.drawImage(img, 0, 0);
     const px = g.getImageData(box.x, box.y, box.w, box.h).data;
     let hits = 0;
-    for (let i = 0; i < px.length; i += 4) if (px[i] > 200 && px[i + 1] < 150 && px[i + 2] < 150) hits++;
+    // The primary button's ruby: strongly red, whatever its exact shade.
+    for (let i = 0; i < px.length; i += 4) {
+      if (px[i] > 150 && px[i] > 2 * px[i + 1] && px[i] > 2 * px[i + 2]) hits++;
+    }
     return hits / (px.length / 4);
   }, { data: png.toString("base64"), box });
 }

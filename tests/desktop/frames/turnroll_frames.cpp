@@ -10,6 +10,7 @@
 // Needs a display for its GL context (Xvfb will do); the frames themselves
 // are drawn off screen at any size.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -59,16 +60,7 @@ struct Known {
   const char* item;      // the thing's path in the scene, or "ball"
   const char* language;  // "" for every language
 };
-constexpr Known kKnownFailures[] = {
-    {"menu", "Main Camera/MainMenu/ShopButton/Caption", ""},
-    {"menu", "Main Camera/MainMenu/SettingsButton/Caption", "Japanese"},
-    {"tutorial", "Main Camera/TutorialContainer/Tutorial2/TutorialEndButton/TutorialEndLabel", ""},
-    {"score", "Main Camera/ScoreScreen/LeaderboardBackground/Caption", "Japanese"},
-    {"score-best", "Main Camera/ScoreScreen/LeaderboardBackground/Caption", "Japanese"},
-    {"score-hide", "Main Camera/ScoreScreen/LeaderboardBackground/Caption", "Japanese"},
-    {"score-hide", "Main Camera/ScoreScreen/ShareBackground/ShareLabel", "Japanese"},
-    {"score-hide", "Main Camera/ScoreScreen/RateBackground/RateLabel", "Chinese"},
-};
+constexpr std::array<Known, 0> kKnownFailures{};  // none today
 
 const Thresholds* ThresholdsOf(const std::string& state) {
   for (const Thresholds& t : kThresholds) {
