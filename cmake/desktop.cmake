@@ -71,52 +71,51 @@ target_link_libraries(turnroll_render_setup PUBLIC turnroll_gl)
 add_executable(turnroll ${turnroll_app_sources})
 target_link_libraries(turnroll PRIVATE turnroll_host turnroll_gl turnroll_desktop turnroll_render_setup)
 
-# Fonts: the glyphs the game can show, cut at build time from Debian's fonts.
-set(TURNROLL_LATIN_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
-set(TURNROLL_CHINESE_FONT /usr/share/fonts/truetype/wqy/wqy-microhei.ttc)
+# Fonts: the glyphs the game can show, baked at build time from Debian's
+# fonts into distance-field atlases (tools/font_atlas). Latin and Cyrillic
+# in a display and a UI face; Chinese and Japanese each in a file of its own
+# that only its language loads; the icons the UI names.
+set(TURNROLL_DISPLAY_FONT /usr/share/fonts/opentype/inter/InterDisplay-ExtraBold.otf)
+set(TURNROLL_UI_FONT /usr/share/fonts/opentype/inter/Inter-Bold.otf)
+set(TURNROLL_CJK_FONT /usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc)
+set(TURNROLL_ICON_FONT
+    /usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf)
 set(font_dir ${CMAKE_BINARY_DIR}/assets/fonts)
-execute_process(COMMAND /usr/bin/python3 -c "import fontTools.subset" RESULT_VARIABLE _no_fonttools
-                OUTPUT_QUIET ERROR_QUIET)
+add_executable(turnroll-bake-font-atlas ${CMAKE_SOURCE_DIR}/tools/font_atlas/bake_font_atlas.cpp)
+target_include_directories(turnroll-bake-font-atlas PRIVATE ${CMAKE_SOURCE_DIR} ${TURNROLL_STB_DIR})
+target_compile_options(turnroll-bake-font-atlas PRIVATE -Wno-missing-field-initializers
+                       -Wno-sign-compare -Wno-unused-function)
+set(terms ${CMAKE_SOURCE_DIR}/assets/i18n/terms.csv)
+# Digits, Latin-1, basic Cyrillic, dashes, quotes, the ellipsis, the euro.
+set(latin_ranges 20-7E,A0-FF,400-45F,2013-2014,2018-201E,2022,2026,20AC,2212)
 set(font_outputs)
-if(_no_fonttools)
-  message(STATUS "Fonts not subset: /usr/bin/python3 has no fontTools; the game uses system fonts")
-else()
-  if(EXISTS ${TURNROLL_LATIN_FONT})
-    add_custom_command(
-      OUTPUT ${font_dir}/turnroll-latin.ttf
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${font_dir}
-      COMMAND /usr/bin/python3 -m fontTools.subset ${TURNROLL_LATIN_FONT}
-              --unicodes=U+0020-007E,U+00A0-00FF,U+0400-04FF,U+2026,U+2013,U+2014
-              --output-file=${font_dir}/turnroll-latin.ttf
-      DEPENDS ${TURNROLL_LATIN_FONT}
-      COMMENT "Subsetting the Latin and Cyrillic font")
-    list(APPEND font_outputs ${font_dir}/turnroll-latin.ttf)
-  else()
-    message(STATUS "Font ${TURNROLL_LATIN_FONT} missing (fonts-dejavu-core)")
+# bake(OUTPUT FONT FACE ARGS...)
+function(turnroll_bake output font face)
+  if(NOT EXISTS ${font})
+    message(STATUS "Font ${font} missing (tools/install-deps.sh installs it); "
+                   "${output} not baked, the game falls back on system fonts")
+    return()
   endif()
-  if(EXISTS ${TURNROLL_CHINESE_FONT})
-    # Every Chinese and Japanese character the texts use, plus a few extras.
-    set(cjk_text ${CMAKE_BINARY_DIR}/generated/cjk-characters.txt)
-    add_custom_command(
-      OUTPUT ${cjk_text}
-      COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/cjk_characters.py ${cjk_text}
-              ${CMAKE_SOURCE_DIR}/assets/i18n/terms.csv ${CMAKE_SOURCE_DIR}/assets/i18n/subset-zh.txt
-      DEPENDS ${CMAKE_SOURCE_DIR}/tools/cjk_characters.py ${CMAKE_SOURCE_DIR}/assets/i18n/terms.csv
-              ${CMAKE_SOURCE_DIR}/assets/i18n/subset-zh.txt
-      COMMENT "Listing the Chinese and Japanese characters")
-    add_custom_command(
-      OUTPUT ${font_dir}/turnroll-zh.ttf
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${font_dir}
-      COMMAND /usr/bin/python3 -m fontTools.subset ${TURNROLL_CHINESE_FONT} --font-number=0
-              --text-file=${cjk_text} --unicodes=U+0020-007E
-              --output-file=${font_dir}/turnroll-zh.ttf
-      DEPENDS ${TURNROLL_CHINESE_FONT} ${cjk_text}
-      COMMENT "Subsetting the Chinese font")
-    list(APPEND font_outputs ${font_dir}/turnroll-zh.ttf)
-  else()
-    message(STATUS "Font ${TURNROLL_CHINESE_FONT} missing (fonts-wqy-microhei)")
-  endif()
-endif()
+  add_custom_command(
+    OUTPUT ${font_dir}/${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${font_dir}
+    COMMAND turnroll-bake-font-atlas ${font_dir}/${output} ${font} ${face} ${ARGN}
+    DEPENDS turnroll-bake-font-atlas ${font} ${terms} ${CMAKE_SOURCE_DIR}/assets/i18n/subset-zh.txt
+            ${CMAKE_SOURCE_DIR}/engine/ui/icons.h
+    COMMENT "Baking ${output}")
+  set(font_outputs ${font_outputs} ${font_dir}/${output} PARENT_SCOPE)
+endfunction()
+turnroll_bake(turnroll-display.atlas ${TURNROLL_DISPLAY_FONT} 0 --ranges ${latin_ranges}
+              --latin-text ${terms})
+turnroll_bake(turnroll-ui.atlas ${TURNROLL_UI_FONT} 0 --ranges ${latin_ranges} --latin-text ${terms})
+turnroll_bake(turnroll-icons.atlas ${TURNROLL_ICON_FONT} 0 --icons)
+# Every Chinese and Japanese character the texts use (and a few Chinese
+# extras); their digits and Latin come from the UI face, as in every other
+# language. The collection's faces: 0 Japanese, 2 Simplified Chinese.
+set(cjk_args --cjk-text ${terms} --cjk-text
+             ${CMAKE_SOURCE_DIR}/assets/i18n/subset-zh.txt)
+turnroll_bake(turnroll-cjk-zh.atlas ${TURNROLL_CJK_FONT} 2 ${cjk_args})
+turnroll_bake(turnroll-cjk-ja.atlas ${TURNROLL_CJK_FONT} 0 ${cjk_args})
 if(font_outputs)
   add_custom_target(turnroll_fonts ALL DEPENDS ${font_outputs})
   add_dependencies(turnroll turnroll_fonts)

@@ -22,6 +22,7 @@
 #include "backends/web/web_platform.h"
 #include "engine/engine.h"
 #include "game/play/game_controller.h"
+#include "host/font_files.h"
 #include "host/game_host.h"
 #include "host/option_parsing.h"
 
@@ -67,12 +68,32 @@ EM_JS(void, turnroll_publish_status, (int points, int gameOver, int screen, int 
 });
 EM_JS(void, turnroll_trace_line, (const char* line), { console.log("trace: " + UTF8ToString(line)); });
 
+// A file of the site, fetched into the virtual file system as this build's
+// version of it; then turnroll_fetched(ok) with 1, or 0 when it failed.
+EM_JS(void, turnroll_fetch_file, (const char* name, const char* path), {
+  var url = Module.locateFile ? Module.locateFile(UTF8ToString(name)) : UTF8ToString(name);
+  var target = UTF8ToString(path);
+  fetch(url).then(function (r) {
+    if (!r.ok) throw new Error(r.status + " " + r.statusText);
+    return r.arrayBuffer();
+  }).then(function (data) {
+    FS.writeFile(target, new Uint8Array(data));
+    _turnroll_fetched(1);
+  }).catch(function (e) {
+    console.log("font: cannot fetch " + url + ": " + e);
+    _turnroll_fetched(0);
+  });
+});
+
 // clang-format on
 
-// Named as the scene's fonts are (game::SceneAssets).
-std::vector<backends::gl::FontFile> FontFiles() {
-  return {{"latin", std::string(kAssetDir) + "/fonts/turnroll-latin.ttf"},
-          {"chinese", std::string(kAssetDir) + "/fonts/turnroll-zh.ttf"}};
+// The baked fonts, named as the scene's fonts are; those of every language
+// come with the page's data, a language's own are fetched before its scene.
+std::vector<backends::gl::FontFile> FontFiles(const std::vector<host::FontFileName>& names) {
+  std::vector<backends::gl::FontFile> files;
+  for (const host::FontFileName& f : names)
+    files.push_back({f.name, std::string(kAssetDir) + "/fonts/" + f.file});
+  return files;
 }
 
 struct App {
@@ -81,6 +102,8 @@ struct App {
   std::unique_ptr<backends::gl::Renderer> renderer;
   std::unique_ptr<backends::desktop::OpenALAudio> audio;
   std::unique_ptr<host::GameHost> host;  // after the audio device: the engine plays on it
+  std::vector<backends::gl::FontFile> fonts = FontFiles(host::BaseFontFiles());
+  host::HostConfig config;  // until the game starts
   double launch = 0, last = 0;
   bool first = true, hidden = false, paused = false, quitting = false;
 
@@ -90,7 +113,7 @@ struct App {
     renderer = std::make_unique<backends::gl::Renderer>();
     std::string error;
     if (!renderer->Init(
-            kAssetDir, FontFiles(), [this](std::string_view l) { Log(l); }, error)) {
+            kAssetDir, fonts, [this](std::string_view l) { Log(l); }, error)) {
       Log("cannot draw: " + error);
       renderer.reset();
       return false;
@@ -156,110 +179,14 @@ App* gApp = nullptr;
 
 void OnFrame(void* app) { static_cast<App*>(app)->Frame(); }
 
-}  // namespace
-
-// The browser's back button, from the page's history handler.
-extern "C" EMSCRIPTEN_KEEPALIVE void turnroll_web_back() {
-  if (gApp) gApp->canvas.BackPressed();
-}
-
-int main(int argc, char** argv) {
-  // Lives for as long as the tab: the browser owns the loop.
-  App* app = new App();
-  gApp = app;
+// The scene, once the language's fonts are in.
+void StartGame(App* app) {
   std::string error;
-  if (!app->canvas.Open("#canvas", error)) {
-    app->Log(error);
-    EM_ASM({ turnrollFailed(UTF8ToString($0)); }, error.c_str());
-    return 1;
+  if (auto cjk = host::LanguageFontFile(config.language)) {
+    turnroll_fetch_file(("fonts/" + cjk->file).c_str(),
+                        (std::string(kAssetDir) + "/fonts/" + cjk->file).c_str());
+  } else {
+    StartGame(app);
   }
-  if (!app->StartRenderer()) {
-    EM_ASM({ turnrollFailed("this browser cannot draw the game"); });
-    return 1;
-  }
-  app->audio =
-      std::make_unique<backends::desktop::OpenALAudio>([app](std::string_view l) { app->Log(l); });
-
-  host::HostConfig config;
-  config.seed = static_cast<uint64_t>(emscripten_get_now() * 1000.0) | 1;
-  bool printTrace = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    const std::string_view value = i + 1 < argc ? argv[i + 1] : "";
-    std::string problem;
-    if (arg == "--bot" && i + 1 < argc) {
-      ++i;
-      static const host::Choices<host::BotKind> bots = {{"perfect", host::BotKind::Perfect},
-                                                        {"random", host::BotKind::Random},
-                                                        {"none", host::BotKind::None}};
-      problem = host::ParseChoice(arg, value, bots, config.bot);
-      if (!problem.empty())
-        app->Log("unknown bot " + host::Quote(value) + " (perfect or random); you play");
-      continue;
-    } else if (arg == "--seed" && i + 1 < argc) {
-      ++i;
-      problem = host::ParseInteger<uint64_t>(arg, value, 0, std::numeric_limits<uint64_t>::max(),
-                                             config.seed);
-    } else if (arg == "--bot-error-ms" && i + 1 < argc) {
-      ++i;
-      problem = host::ParseAmount(arg, value, "milliseconds", true, config.botErrorMs);
-    } else if (arg == "--trace") {
-      printTrace = true;
-    }
-    if (!problem.empty()) app->Log(problem + "; left as it was");
-  }
-  if (printTrace)
-    config.trace = [](std::string_view line) { turnroll_trace_line(std::string(line).c_str()); };
-  config.audio = app->audio.get();
-  config.language =
-      engine::Localization::LanguageForLocale(backends::web::WebPlatform::BrowserLanguage());
-  // Without IndexedDB progress.js has said so once; the engine's in-memory
-  // store stands in.
-  if (turnroll_progress_kept()) {
-    config.progressFolder = "/progress";
-    config.onProgressOpened = [](host::ProgressFolder& folder) {
-      engine::FilePreferenceStore* store = folder.store.get();
-      turnroll_progress_opened(static_cast<double>(store->generation()));
-      store->SetAfterSave(
-          [store] { turnroll_sync_progress(static_cast<double>(store->generation())); });
-    };
-  }
-  if (config.bot != host::BotKind::None) {
-    config.rounds = 1 << 30;  // round after round while the tab is open
-    app->Log(config.bot == host::BotKind::Perfect ? "bot: the perfect bot plays"
-                                                  : "bot: the random bot plays");
-  }
-  // The scene fits its view to the screen when it wakes, so the engine must
-  // know the canvas's size before the first frame.
-  int width = 0, height = 0;
-  app->canvas.SyncSize(width, height);
-  app->platform.SetScreenSize(width, height);
-  app->host = host::GameHost::Start(app->platform, config, &error);
-  if (!app->host) {
-    app->Log(error);
-    EM_ASM({ turnrollFailed(UTF8ToString($0)); }, error.c_str());
-    return 1;
-  }
-
-  app->canvas.SetEvents({[app](bool hidden) {
-                           app->hidden = hidden;
-                           app->UpdatePause();
-                         },
-                         [app](bool focused) { app->host->engine().Focus(focused); },
-                         [app](bool lost) {
-                           app->UpdatePause();
-                           // Every GL object died with the context: a fresh renderer.
-                           if (!lost) {
-                             app->renderer.reset();
-                             app->Log(app->StartRenderer()
-                                          ? "WebGL context restored"
-                                          : "WebGL context restored, but cannot draw");
-                           } else {
-                             app->Log("WebGL context lost; waiting for it to come back");
-                           }
-                         }});
-  app->launch = backends::web::WebCanvas::Now();
-  EM_ASM({ turnrollStarted(); });
-  emscripten_set_main_loop_arg(OnFrame, app, 0, false);
   return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "host/font_files.h"
+
 namespace turnroll {
 
 namespace fs = std::filesystem;
@@ -18,25 +20,26 @@ fs::path AssetDir() {
 
 namespace {
 
-// The game's fonts first; the system's as a fallback, each with its
-// reason logged by the renderer when it is missing. Named as the scene's
-// fonts are (game::SceneAssets).
+// The game's baked fonts, every language's (the game can switch language
+// while it runs); where one is missing, the Debian font it was baked from,
+// rasterised as it is needed (the reason logged by the renderer if that is
+// missing too).
 std::vector<backends::gl::FontFile> FontFiles(const fs::path& assets,
                                               const backends::gl::Renderer::LogFn& log) {
+  std::vector<host::FontFileName> names = host::BaseFontFiles();
+  for (const char* language : {"Chinese", "Japanese"}) names.push_back(*host::LanguageFontFile(language));
   std::vector<backends::gl::FontFile> files;
-  const fs::path latin = assets / "fonts" / "turnroll-latin.ttf";
-  const fs::path chinese = assets / "fonts" / "turnroll-zh.ttf";
-  std::error_code ec;
-  if (fs::exists(latin, ec)) {
-    files.push_back({"latin", latin.string()});
-  } else {
-    log("font: " + latin.string() + " is missing; using the system's DejaVu Sans");
-    files.push_back({"latin", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"});
-  }
-  if (fs::exists(chinese, ec)) {
-    files.push_back({"chinese", chinese.string()});
-  } else {
-    log("font: " + chinese.string() + " is missing; Chinese text may not show");
+  for (const host::FontFileName& font : names) {
+    const fs::path baked = assets / "fonts" / font.file;
+    std::error_code ec;
+    if (fs::exists(baked, ec)) {
+      files.push_back({font.name, baked.string(), 0, font.language});
+    } else if (!font.systemPath.empty()) {
+      log("font: " + baked.string() + " is missing; using " + font.systemPath);
+      files.push_back({font.name, font.systemPath, font.systemFace, font.language});
+    } else {
+      log("font: " + baked.string() + " is missing; its glyphs are not drawn");
+    }
   }
   return files;
 }

@@ -1,7 +1,11 @@
 #include "backends/gl/font_atlas.h"
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+
+#include "backends/gl/textures.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -18,7 +22,8 @@ FontAtlas::~FontAtlas() {
   for (Font& f : fonts_) delete f.info;
 }
 
-bool FontAtlas::AddFont(const std::string& name, const std::string& path, std::string& error) {
+bool FontAtlas::AddFont(const std::string& name, const std::string& path, int face,
+                        std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "cannot open the font file " + path;
@@ -27,11 +32,18 @@ bool FontAtlas::AddFont(const std::string& name, const std::string& path, std::s
   Font font;
   font.name = name;
   font.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (path.size() > 6 && path.compare(path.size() - 6, 6, ".atlas") == 0) {
+    if (!AddBaked(font, path, error)) return false;
+    fonts_.push_back(std::move(font));
+    if (texture_) Upload(fonts_.back());
+    glyphs_.clear();  // a glyph found nowhere before may be here
+    return true;
+  }
   font.info = new stbtt_fontinfo;
-  const int offset = stbtt_GetFontOffsetForIndex(font.data.data(), 0);
-  if (font.data.empty() || offset < 0 || !stbtt_InitFont(font.info, font.data.data(), offset)) {
+  const int offset = font.data.empty() ? -1 : stbtt_GetFontOffsetForIndex(font.data.data(), face);
+  if (offset < 0 || !stbtt_InitFont(font.info, font.data.data(), offset)) {
     delete font.info;
-    error = "not a usable TrueType font: " + path;
+    error = "not a usable TrueType or OpenType font: " + path;
     return false;
   }
   font.scale = stbtt_ScaleForPixelHeight(font.info, kPixelHeight);
@@ -43,7 +55,102 @@ bool FontAtlas::AddFont(const std::string& name, const std::string& path, std::s
     lineHeight_ = static_cast<float>(ascent - descent + gap) * em;
   }
   fonts_.push_back(std::move(font));
+  glyphs_.clear();
   return true;
+}
+
+bool FontAtlas::AddBaked(Font& font, const std::string& path, std::string& error) {
+  const std::vector<unsigned char>& d = font.data;
+  size_t at = 0;
+  auto read = [&](auto& value) {
+    if (at + sizeof value > d.size()) return false;
+    std::memcpy(&value, d.data() + at, sizeof value);
+    at += sizeof value;
+    return true;
+  };
+  error = "not a baked glyph atlas, or a damaged one: " + path;
+  if (d.size() < 8 || std::memcmp(d.data(), "TRSDF01\n", 8) != 0) return false;
+  at = 8;
+  uint32_t flags = 0, count = 0;
+  float ascent = 0, lineHeight = 0;
+  if (!read(flags) || !read(ascent) || !read(lineHeight) || !read(count)) return false;
+  if (count > 65536 || lineHeight <= 0) return false;
+  font.icons = (flags & 1) != 0;
+  font.baked.reserve(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t cp = 0;
+    float f[5] = {};
+    uint16_t box[4] = {};
+    if (!read(cp)) return false;
+    for (float& v : f) {
+      if (!read(v)) return false;
+    }
+    for (uint16_t& v : box) {
+      if (!read(v)) return false;
+    }
+    Glyph g;
+    g.advance = f[0];
+    g.x0 = f[1];
+    g.y0 = f[2];
+    g.x1 = f[3];
+    g.y1 = f[4];
+    g.visible = box[2] > 0 && box[3] > 0;
+    // Texel places for now; Upload turns them into texture coordinates.
+    g.u0 = box[0];
+    g.v0 = box[1];
+    g.u1 = static_cast<float>(box[0] + box[2]);
+    g.v1 = static_cast<float>(box[1] + box[3]);
+    font.baked.emplace_back(cp, g);
+  }
+  int w = 0, h = 0;
+  if (!DecodeGreyPng(d.data() + at, d.size() - at, font.pixels, w, h) || w != kSize || h > kSize)
+    return false;
+  font.rows = h;
+  for (const auto& [cp, g] : font.baked) {
+    if (g.visible && (g.u1 > static_cast<float>(w) || g.v1 > static_cast<float>(h))) return false;
+  }
+  std::sort(font.baked.begin(), font.baked.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  if (fonts_.empty() && !font.icons) {
+    ascent_ = ascent;
+    lineHeight_ = lineHeight;
+  }
+  font.data.clear();
+  font.data.shrink_to_fit();
+  error.clear();
+  return true;
+}
+
+int FontAtlas::Reserve(int rows) {
+  const int top = shelfX_ > 0 ? shelfY_ + shelfHeight_ + 1 : shelfY_;
+  if (top + rows > kSize) return -1;
+  shelfX_ = 0;
+  shelfY_ = top + rows + 1;
+  shelfHeight_ = 0;
+  return top;
+}
+
+void FontAtlas::Upload(Font& font) {
+  font.top = Reserve(font.rows);
+  if (font.top < 0) {
+    full_ = true;  // its glyphs are drawn as nothing
+    for (auto& [cp, g] : font.baked) g.visible = false;
+  } else {
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, font.top, kSize, font.rows, GL_RED, GL_UNSIGNED_BYTE,
+                    font.pixels.data());
+    const float inv = 1.0f / kSize;
+    const float top = static_cast<float>(font.top);
+    for (auto& [cp, g] : font.baked) {
+      g.u0 *= inv;
+      g.u1 *= inv;
+      g.v0 = (g.v0 + top) * inv;
+      g.v1 = (g.v1 + top) * inv;
+    }
+  }
+  font.pixels.clear();
+  font.pixels.shrink_to_fit();
 }
 
 int FontAtlas::Find(std::string_view name) const {
@@ -63,6 +170,9 @@ void FontAtlas::CreateTexture() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  for (Font& f : fonts_) {
+    if (!f.info) Upload(f);
+  }
 }
 
 void FontAtlas::DestroyTexture() {
@@ -99,6 +209,25 @@ const FontAtlas::Sourced& FontAtlas::FromSource(int font, uint32_t codepoint) {
   if (it != rendered_.end()) return it->second;
   Sourced s;
   Font& f = fonts_[static_cast<size_t>(font)];
+  if (!f.info) {
+    const auto hit = std::lower_bound(f.baked.begin(), f.baked.end(), codepoint,
+                                      [](const auto& e, uint32_t c) { return e.first < c; });
+    if (hit != f.baked.end() && hit->first == codepoint) {
+      s.has = true;
+      s.glyph = hit->second;
+      if (f.icons) {
+        // The icon's em square becomes the line box of the text fonts.
+        Glyph& g = s.glyph;
+        const float drop = ascent_ - lineHeight_;
+        g.x0 *= lineHeight_;
+        g.x1 *= lineHeight_;
+        g.advance *= lineHeight_;
+        g.y0 = g.y0 * lineHeight_ + drop;
+        g.y1 = g.y1 * lineHeight_ + drop;
+      }
+    }
+    return rendered_.emplace(key, s).first->second;
+  }
   const int index = stbtt_FindGlyphIndex(f.info, static_cast<int>(codepoint));
   if (index != 0) {
     s.has = true;
@@ -145,12 +274,6 @@ Glyph FontAtlas::Render(Font& font, int index) {
   shelfX_ += w + 1;
   if (h > shelfHeight_) shelfHeight_ = h;
   return g;
-}
-
-float FontAtlas::Measure(int font, std::string_view line) {
-  float width = 0;
-  for (size_t i = 0; i < line.size();) width += Get(font, NextCodepoint(line, i)).advance;
-  return width;
 }
 
 uint32_t FontAtlas::NextCodepoint(std::string_view s, size_t& i) {

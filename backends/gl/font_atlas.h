@@ -1,15 +1,24 @@
-// Text as signed distance fields: each glyph is rendered once, the first
-// time it is needed, into one single-channel atlas texture. A distance field
-// stays sharp at any size and gives the outline for free (a second threshold
-// in the shader). Each font is a glyph source of its own; a glyph that a
-// text's font lacks comes from the first other font that has it, so a Latin
-// text still shows a Chinese name and a Chinese one its digits.
+// Text as signed distance fields in one single-channel atlas texture. A
+// distance field stays sharp at any size and gives the outline for free (a
+// second threshold in the shader). Each font is a glyph source of its own: a
+// baked atlas (tools/font_atlas, the game's own fonts: no font is parsed at
+// run time) or a font file whose glyphs are rendered the first time they
+// are needed (a system font where the baked files are missing, and tests).
+// A glyph that a text's font lacks comes from the first other font that has
+// it, so a Latin text still shows a Chinese name and a Chinese one its digits.
+//
+// A baked file: the magic "TRSDF01\n"; u32 flags (1: icons, whose em square
+// is one line); f32 ascent and line height in em units; u32 glyph count;
+// per glyph u32 code point, f32 advance, x0, y0, x1, y1 (em units, y up
+// from the baseline), u16 x, y, w, h in the image; then a grey PNG as wide
+// as the atlas.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "backends/gl/gl.h"
@@ -27,7 +36,7 @@ struct Glyph {
 
 class FontAtlas {
  public:
-  static constexpr int kSize = 1024;         // atlas width and height in texels
+  static constexpr int kSize = 2048;         // atlas width and height in texels
   static constexpr float kPixelHeight = 44;  // em size glyphs are rendered at
   static constexpr int kPadding = 6;         // texels of distance around each glyph
   // Distance-field value at the glyph's edge, and texels per step of value.
@@ -39,9 +48,11 @@ class FontAtlas {
   FontAtlas(const FontAtlas&) = delete;
   FontAtlas& operator=(const FontAtlas&) = delete;
 
-  // Adds a font file as the source `name`; returns false (with a reason)
-  // when it cannot be read or parsed. The first one added is the default.
-  bool AddFont(const std::string& name, const std::string& path, std::string& error);
+  // Adds a baked atlas (a path ending in ".atlas") or face `face` of a font
+  // file as the source `name`; returns false (with a reason) when it cannot
+  // be read or parsed. The first one added is the default. Sources may be
+  // added after CreateTexture; the glyphs already drawn stay where they are.
+  bool AddFont(const std::string& name, const std::string& path, int face, std::string& error);
   bool empty() const { return fonts_.empty(); }
   // The source of that name, or -1.
   int Find(std::string_view name) const;
@@ -55,8 +66,6 @@ class FontAtlas {
   // laid out with them, so switching a text's font keeps its size and place.
   float lineHeight() const { return lineHeight_; }
   float ascent() const { return ascent_; }
-  // Width of one line of text in em units.
-  float Measure(int font, std::string_view utf8Line);
 
   // Decodes one code point of UTF-8, advancing `i`; bad bytes give U+FFFD.
   static uint32_t NextCodepoint(std::string_view text, size_t& i);
@@ -65,9 +74,17 @@ class FontAtlas {
   struct Font {
     std::string name;
     std::vector<unsigned char> data;
-    stbtt_fontinfo* info = nullptr;
-    float scale = 0;  // pixels per font unit at kPixelHeight
+    stbtt_fontinfo* info = nullptr;                 // null for a baked atlas
+    float scale = 0;                                // pixels per font unit at kPixelHeight
+    bool icons = false;                             // glyphs fill the line box
+    std::vector<std::pair<uint32_t, Glyph>> baked;  // by code point
+    std::vector<unsigned char> pixels;              // until they are in the texture
+    int top = 0, rows = 0;                          // the baked image's place
   };
+  bool AddBaked(Font& font, const std::string& path, std::string& error);
+  // Rows for a baked image below everything placed so far; -1 when full.
+  int Reserve(int rows);
+  void Upload(Font& font);
   static uint64_t Key(int font, uint32_t codepoint) {
     return (static_cast<uint64_t>(font) << 32) | codepoint;
   }

@@ -63,7 +63,8 @@ Builder MakeSphere() {
     const float theta = engine::kPi * static_cast<float>(r) / kRings;
     for (int s = 0; s <= kSegments; ++s) {
       const float phi = 2 * engine::kPi * static_cast<float>(s) / kSegments;
-      const Vector3 n{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
+      const Vector3 n{std::sin(theta) * std::cos(phi), std::cos(theta),
+                      std::sin(theta) * std::sin(phi)};
       b.Add(n * 0.5f, n, static_cast<float>(s) / kSegments, 1 - static_cast<float>(r) / kRings);
     }
   }
@@ -72,7 +73,8 @@ Builder MakeSphere() {
       const auto a = static_cast<unsigned short>(r * (kSegments + 1) + s);
       const auto c = static_cast<unsigned short>(a + kSegments + 1);
       if (r != 0) b.Triangle(a, c, static_cast<unsigned short>(a + 1));
-      if (r != kRings - 1) b.Triangle(static_cast<unsigned short>(a + 1), c, static_cast<unsigned short>(c + 1));
+      if (r != kRings - 1)
+        b.Triangle(static_cast<unsigned short>(a + 1), c, static_cast<unsigned short>(c + 1));
     }
   }
   return b;

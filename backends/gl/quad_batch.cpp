@@ -60,21 +60,19 @@ bool QuadBatch::Add(const Vector3 corners[4], const float uv[4][2], const Color 
 }
 
 int QuadBatch::AddText(FontAtlas& atlas, int font, std::string_view text, const Matrix4& toWorld,
-                       float lineHeight, Color color) {
-  if (atlas.empty() || lineHeight <= 0) return 0;
+                       const TextBox& box, Color color) {
+  if (atlas.empty() || box.lineHeight <= 0) return 0;
+  layout_.Lay(atlas, font, text, box);
+  const float lineHeight = box.lineHeight * layout_.scale();
   const float k = lineHeight / atlas.lineHeight();  // em units to local units
-  int lines = 1;
-  for (char ch : text) lines += ch == '\n';
-  float baseline = static_cast<float>(lines) * lineHeight / 2 - atlas.ascent() * k;
+  float baseline = static_cast<float>(layout_.lines()) * lineHeight / 2 - atlas.ascent() * k;
   int glyphs = 0;
-  size_t lineStart = 0;
-  while (lineStart <= text.size()) {
-    size_t lineEnd = text.find('\n', lineStart);
-    if (lineEnd == std::string_view::npos) lineEnd = text.size();
-    const std::string_view line = text.substr(lineStart, lineEnd - lineStart);
-    float x = -atlas.Measure(font, line) * k / 2;
-    for (size_t i = 0; i < line.size();) {
-      const Glyph& g = atlas.Get(font, FontAtlas::NextCodepoint(line, i));
+  for (int l = 0; l < layout_.lines(); ++l) {
+    const TextLayout::Line& line = layout_.line(l);
+    const std::string_view chars = text.substr(line.begin, line.end - line.begin);
+    float x = -line.width * k / 2;
+    for (size_t i = 0; i < chars.size();) {
+      const Glyph& g = atlas.Get(font, FontAtlas::NextCodepoint(chars, i));
       if (g.visible) {
         const Vector3 corners[4] = {toWorld.TransformPoint({x + g.x0 * k, baseline + g.y0 * k, 0}),
                                     toWorld.TransformPoint({x + g.x1 * k, baseline + g.y0 * k, 0}),
@@ -87,7 +85,6 @@ int QuadBatch::AddText(FontAtlas& atlas, int font, std::string_view text, const 
       x += g.advance * k;
     }
     baseline -= lineHeight;
-    lineStart = lineEnd + 1;
   }
   return glyphs;
 }

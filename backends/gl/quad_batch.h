@@ -10,6 +10,7 @@
 #include "backends/gl/font_atlas.h"
 #include "backends/gl/gl.h"
 #include "backends/gl/shaders.h"
+#include "backends/gl/text_layout.h"
 #include "engine/core/math.h"
 
 namespace backends::gl {
@@ -26,10 +27,10 @@ class QuadBatch {
   bool Add(const engine::Vector3 corners[4], const float uv[4][2], engine::Color color);
   bool Add(const engine::Vector3 corners[4], const float uv[4][2], const engine::Color colors[4]);
   // A text's glyph quads in an object's plane (its local x right, y up),
-  // centred on its origin, `lineHeight` local units a line. Returns the
-  // glyphs added.
+  // its lines centred on its origin and fitted to `box`. Returns the glyphs
+  // added.
   int AddText(FontAtlas& atlas, int font, std::string_view text, const engine::Matrix4& toWorld,
-              float lineHeight, engine::Color color);
+              const TextBox& box, engine::Color color);
   // Draws what was added with `texture` and empties the batch.
   void Flush(const Program& quads, const engine::Matrix4& viewProj, GLuint texture, int mode,
              engine::Color outline);
@@ -40,6 +41,7 @@ class QuadBatch {
   };
   GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
   std::vector<Vertex> vertices_;
+  TextLayout layout_;
 };
 
 }  // namespace backends::gl

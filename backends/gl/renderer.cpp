@@ -46,12 +46,9 @@ bool Renderer::Init(const std::string& assetDir, const std::vector<FontFile>& fo
   meshes_.Create();
   quads_.Create();
   textures_.Create(assetDir, log_);
-  for (const FontFile& font : fonts) {
-    std::string why;
-    if (!atlas_.AddFont(font.name, font.path, why)) log_("font: " + why);
-  }
-  if (atlas_.empty()) log_("font: no font could be loaded; text is not drawn");
   atlas_.CreateTexture();
+  AddFonts(fonts);
+  if (atlas_.empty()) log_("font: no font could be loaded; text is not drawn");
   opaque_.reserve(256);
   transparent_.reserve(256);
   fontIndex_.reserve(8);
@@ -67,6 +64,14 @@ void Renderer::Shutdown() {
   quads_.Destroy();
   DestroyPrograms(litProgram_, quadProgram_);
   ready_ = false;
+}
+
+void Renderer::AddFonts(const std::vector<FontFile>& fonts) {
+  for (const FontFile& font : fonts) {
+    std::string why;
+    if (!atlas_.AddFont(font.name, font.path, font.face, why)) log_("font: " + why);
+  }
+  fontIndex_.clear();  // a name unknown so far may be known now
 }
 
 int Renderer::FontIndex(const engine::Font* font) {
@@ -264,8 +269,9 @@ void Renderer::DrawMesh(const engine::MeshRenderer& r, bool outline) {
 void Renderer::DrawText(const engine::TextMesh& t) {
   const Color outline{t.outlineColor[0] / 255.0f, t.outlineColor[1] / 255.0f,
                       t.outlineColor[2] / 255.0f, t.outlineColor[3] / 255.0f};
-  counts_.glyphs += quads_.AddText(atlas_, FontIndex(t.font), t.text, t.transform().localToWorld(),
-                                   t.characterSize, t.color);
+  const TextBox box{t.characterSize, t.maxWidth, t.maxHeight, t.wrap};
+  counts_.glyphs +=
+      quads_.AddText(atlas_, FontIndex(t.font), t.text, t.transform().localToWorld(), box, t.color);
   quads_.Flush(quadProgram_, viewProj_, atlas_.texture(), kQuadText, outline);
 }
 
@@ -332,7 +338,9 @@ void Renderer::DrawOverlayText(std::string_view text, float x, float y, float pi
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  quads_.AddText(atlas_, 0, text, at, pixelHeight, color);
+  // A toast wraps within most of the screen's width.
+  quads_.AddText(atlas_, 0, text, at, {pixelHeight, static_cast<float>(vp[2]) * 0.9f, 0, true},
+                 color);
   quads_.Flush(quadProgram_, Ortho(static_cast<float>(vp[2]), static_cast<float>(vp[3])),
                atlas_.texture(), kQuadText, outline);
   glDisable(GL_BLEND);

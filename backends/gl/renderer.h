@@ -38,10 +38,12 @@ struct RenderCounts {
   int meshes = 0, outlines = 0, transparent = 0, glyphs = 0, particles = 0;
 };
 
-// A font file and the name its texts know it by (engine::Font::name).
+// A font file and the name its texts know it by (engine::Font::name): a
+// baked atlas (".atlas") or a font file, `face` of a collection.
 struct FontFile {
   std::string name;
   std::string path;
+  int face = 0;
 };
 
 class Renderer {
@@ -60,6 +62,8 @@ class Renderer {
   // drawn at all.
   bool Init(const std::string& assetDir, const std::vector<FontFile>& fonts, LogFn log,
             std::string& error);
+  // More fonts after Init (a language's own, fetched later), as Init's.
+  void AddFonts(const std::vector<FontFile>& fonts);
   void Shutdown();
 
   // One frame into the current framebuffer of `width` × `height` pixels.

@@ -66,6 +66,16 @@ void Textures::Destroy() {
   white_ = softCircle_ = 0;
 }
 
+bool DecodeGreyPng(const unsigned char* data, size_t size, std::vector<unsigned char>& pixels,
+                   int& width, int& height) {
+  int n = 0;
+  unsigned char* px = stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &n, 1);
+  if (!px) return false;
+  pixels.assign(px, px + static_cast<size_t>(width) * height);
+  stbi_image_free(px);
+  return true;
+}
+
 GLuint Textures::Get(const std::string& name) {
   if (name.empty()) return white_;
   auto it = byName_.find(name);

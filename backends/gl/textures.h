@@ -9,10 +9,15 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "backends/gl/gl.h"
 
 namespace backends::gl {
+
+// A PNG in memory as one grey channel; false when it is not one.
+bool DecodeGreyPng(const unsigned char* data, size_t size, std::vector<unsigned char>& pixels,
+                   int& width, int& height);
 
 class Textures {
  public:

@@ -18,6 +18,7 @@
 #include "backends/desktop/window.h"
 #include "backends/gl/renderer.h"
 #include "game/play/game_controller.h"
+#include "host/font_files.h"
 
 namespace {
 std::atomic<long long> gAllocations{0};
@@ -50,9 +51,9 @@ int main(int argc, char** argv) {
   auto log = [](std::string_view line) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
   };
-  const std::vector<backends::gl::FontFile> fonts = {
-      {"latin", "build/assets/fonts/turnroll-latin.ttf"},
-      {"chinese", "build/assets/fonts/turnroll-zh.ttf"}};
+  std::vector<backends::gl::FontFile> fonts;
+  for (const host::FontFileName& f : host::BaseFontFiles())
+    fonts.push_back({f.name, "build/assets/fonts/" + f.file});
   if (!renderer.Init("build/assets", fonts, log, error)) {
     std::fprintf(stderr, "turnroll-render-bench: %s\n", error.c_str());
     return 2;

@@ -17,7 +17,9 @@ struct SceneAssets {
   std::shared_ptr<engine::Material> floorMaterial, ballMaterial, shadowMaterial, gemMaterial;
   engine::Template startBlock, smallBlock, normalBlock, gem, gemParticles, plusOne, landingDust,
       tutorialContainer;
-  engine::Font latinFont{"latin"}, chineseFont{"chinese"};
+  // The faces loaded by the start-up path (host/font_files.h); a text with
+  // no font uses the UI face, and the Chinese switch sets chineseFont.
+  engine::Font displayFont{"display"}, uiFont{"ui"}, iconFont{"icons"}, chineseFont{"chinese"};
   // Looks of the textured balls, by image name.
   std::vector<engine::Texture> ballTextures{{"ball_stripes"}, {"ball_dots"},  {"ball_checker"},
                                             {"ball_planet"},  {"ball_smile"}, {"ball_marble"}};

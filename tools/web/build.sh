@@ -9,7 +9,7 @@ root="$(pwd)"
 tools/install-deps.sh emscripten
 [ -d node_modules/libsodium-wrappers ] || PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund
 export NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3
-if [ ! -f build/assets/fonts/turnroll-latin.ttf ]; then
+if [ ! -f build/assets/fonts/turnroll-ui.atlas ]; then
   cmake --preset default >/dev/null
   cmake --build --preset default --target turnroll_fonts || echo "web: fonts not built; text will not show"
 fi

@@ -2,7 +2,7 @@
 """Writes the web site: package.py EMSCRIPTEN_OUT_DIR SITE_DIR.
 
 The page, manifest and service worker from web/, the Emscripten output,
-generated icons, libsodium's JavaScript build (from node_modules, loaded by
+generated icons, the fonts a language fetches on its own (fonts/), libsodium's JavaScript build (from node_modules, loaded by
 the page before the game), one version (a hash of what was built) stamped
 into the page's URLs and the worker's cache, and a .gz beside every file."""
 import gzip
@@ -27,13 +27,15 @@ ICONS = {"icons/icon-192.png": 192, "icons/icon-512.png": 512, "icons/apple-touc
 
 def main(out_dir, site):
     built = [name for name in BUILT if os.path.exists(os.path.join(out_dir, name))]
+    fonts_dir = os.path.join(out_dir, "fonts")
+    fonts = sorted(f"fonts/{n}" for n in os.listdir(fonts_dir)) if os.path.isdir(fonts_dir) else []
     if "turnroll.js" not in built or "turnroll.wasm" not in built:
         sys.exit(f"package: {out_dir} has no turnroll.js/turnroll.wasm; build first")
     for source in SODIUM.values():
         if not os.path.exists(os.path.join(ROOT, source)):
             sys.exit(f"package: {source} is missing; run npm ci")
     digest = hashlib.sha256()
-    sources = [os.path.join(out_dir, name) for name in built] + [os.path.join(ROOT, name) for name in
+    sources = [os.path.join(out_dir, name) for name in built + fonts] + [os.path.join(ROOT, name) for name in
                ["web/index.html", "web/sw.js", "web/manifest.webmanifest"] + list(SODIUM.values())]
     for path in sources:
         with open(path, "rb") as f:
@@ -44,7 +46,8 @@ def main(out_dir, site):
         shutil.rmtree(site)
     os.makedirs(os.path.join(site, "icons"))
     os.makedirs(os.path.join(site, "sodium"))
-    for name in built:
+    os.makedirs(os.path.join(site, "fonts"))
+    for name in built + fonts:
         shutil.copyfile(os.path.join(out_dir, name), os.path.join(site, name))
     for name, source in SODIUM.items():
         shutil.copyfile(os.path.join(ROOT, source), os.path.join(site, name))

@@ -45,8 +45,8 @@ using engine::GameObject;
 using engine::Vector3;
 
 constexpr int kSize = 96;
-const char* kLatin = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-const char* kChinese = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+const char* kLatin = "/usr/share/fonts/opentype/inter/Inter-Bold.otf";
+const char* kChinese = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
 
 class RendererTest : public ::testing::Test {
  protected:
@@ -56,7 +56,7 @@ class RendererTest : public ::testing::Test {
     window_.FramebufferSize(width_, height_);
     std::vector<backends::gl::FontFile> fonts;
     if (std::filesystem::exists(kLatin)) fonts.push_back({"latin", kLatin});
-    if (std::filesystem::exists(kChinese)) fonts.push_back({"chinese", kChinese});
+    if (std::filesystem::exists(kChinese)) fonts.push_back({"chinese", kChinese, 2});
     ASSERT_TRUE(renderer_.Init(
         "no-assets", fonts, [this](std::string_view l) { log_.emplace_back(l); }, error))
         << error;
@@ -154,7 +154,7 @@ TEST_F(RendererTest, SpritesAreImagesWhateverTheirName) {
 }
 
 TEST_F(RendererTest, ATextDrawsWithItsOwnFontAndFallsBackForMissingGlyphs) {
-  if (fontsLoaded_ < 2) GTEST_SKIP() << "needs fonts-dejavu-core and fonts-wqy-microhei";
+  if (fontsLoaded_ < 2) GTEST_SKIP() << "needs fonts-inter and fonts-noto-cjk";
   const engine::Font latin{"latin"}, chinese{"chinese"}, unknown{"gothic"};
   GameObject& o = eng_.scene().CreateObject("Label");
   o.transform().SetPosition({0, 0, 1});

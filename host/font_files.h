@@ -1,0 +1,29 @@
+// Which font files the game loads, by the engine::Font names its texts use
+// (game::SceneAssets, engine::ui::Style). Every language gets the Latin and
+// Cyrillic faces and the icons; Chinese and Japanese also their own CJK
+// face, a file of its own that no other language loads. Texts fall back
+// glyph by glyph on the faces loaded, so a Japanese text finds its kana in
+// the Japanese face whatever font the Chinese switch gave it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+struct FontFileName {
+  std::string name;  // the engine::Font's
+  std::string file;  // in the fonts folder
+  // The face of Debian's font to use where the baked file is missing.
+  std::string systemPath;
+  int systemFace = 0;
+};
+
+// For every language, the UI face first: texts without a font use it.
+std::vector<FontFileName> BaseFontFiles();
+// The CJK face of `language`, if it has one.
+std::optional<FontFileName> LanguageFontFile(std::string_view language);
+
+}  // namespace host
