@@ -81,13 +81,17 @@ set(TURNROLL_CJK_FONT /usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc)
 set(TURNROLL_ICON_FONT
     /usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf)
 set(font_dir ${CMAKE_BINARY_DIR}/assets/fonts)
-add_executable(turnroll-bake-font-atlas ${CMAKE_SOURCE_DIR}/tools/font_atlas/bake_font_atlas.cpp)
+add_executable(turnroll-bake-font-atlas ${CMAKE_SOURCE_DIR}/tools/font_atlas/bake_font_atlas.cpp
+                                        ${CMAKE_SOURCE_DIR}/backends/gl/glyph_field.cpp)
 target_include_directories(turnroll-bake-font-atlas PRIVATE ${CMAKE_SOURCE_DIR} ${TURNROLL_STB_DIR})
+find_package(ZLIB REQUIRED)
+target_link_libraries(turnroll-bake-font-atlas PRIVATE ZLIB::ZLIB)
 target_compile_options(turnroll-bake-font-atlas PRIVATE -Wno-missing-field-initializers
                        -Wno-sign-compare -Wno-unused-function)
 set(terms ${CMAKE_SOURCE_DIR}/assets/i18n/terms.csv)
-# Digits, Latin-1, basic Cyrillic, dashes, quotes, the ellipsis, the euro.
-set(latin_ranges 20-7E,A0-FF,400-45F,2013-2014,2018-201E,2022,2026,20AC,2212)
+# ASCII, the Russian alphabet, dashes, quotes, the ellipsis and the
+# multiplication sign, and every other character of the texts.
+set(latin_ranges 20-7E,410-44F,401,451,AB,BB,D7,2013-2014,2018-201E,2026)
 set(font_outputs)
 # bake(OUTPUT FONT FACE ARGS...)
 function(turnroll_bake output font face)

@@ -5,11 +5,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "backends/gl/glyph_field.h"
 #include "backends/gl/textures.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
-#define STBTT_STATIC
 #include <stb/stb_truetype.h>
+
 
 namespace backends::gl {
 
@@ -242,10 +243,9 @@ Glyph FontAtlas::Render(Font& font, int index) {
   int advance = 0, bearing = 0;
   stbtt_GetGlyphHMetrics(font.info, index, &advance, &bearing);
   g.advance = static_cast<float>(advance) * em;
-  int w = 0, h = 0, xoff = 0, yoff = 0;
-  unsigned char* sdf = stbtt_GetGlyphSDF(font.info, font.scale, index, kPadding, kOnEdge,
-                                         kDistanceScale, &w, &h, &xoff, &yoff);
-  if (!sdf) return g;  // a space: advance only
+  const FieldBox box = GlyphFieldBox(*font.info, index, font.scale, kPadding);
+  if (box.w <= 0) return g;  // a space: advance only
+  const int w = box.w, h = box.h, xoff = box.x, yoff = box.y;
   if (shelfX_ + w > kSize) {
     shelfX_ = 0;
     shelfY_ += shelfHeight_ + 1;
@@ -253,13 +253,17 @@ Glyph FontAtlas::Render(Font& font, int index) {
   }
   if (shelfY_ + h > kSize || texture_ == 0) {
     full_ = true;  // drawn as nothing rather than over other glyphs
-    stbtt_FreeSDF(sdf, nullptr);
     return g;
   }
+  stbtt_vertex* outline = nullptr;
+  const int count = stbtt_GetGlyphShape(font.info, index, &outline);
+  field_.resize(static_cast<size_t>(w) * h);
+  GlyphField(outline, count, font.scale, box, kOnEdge, kDistanceScale, field_.data());
+  stbtt_FreeShape(font.info, outline);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, shelfX_, shelfY_, w, h, GL_RED, GL_UNSIGNED_BYTE, sdf);
-  stbtt_FreeSDF(sdf, nullptr);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, shelfX_, shelfY_, w, h, GL_RED, GL_UNSIGNED_BYTE,
+                  field_.data());
   const float inv = 1.0f / kSize;
   g.u0 = static_cast<float>(shelfX_) * inv;
   g.v0 = static_cast<float>(shelfY_) * inv;

@@ -37,8 +37,8 @@ struct Glyph {
 class FontAtlas {
  public:
   static constexpr int kSize = 2048;         // atlas width and height in texels
-  static constexpr float kPixelHeight = 44;  // em size glyphs are rendered at
-  static constexpr int kPadding = 6;         // texels of distance around each glyph
+  static constexpr float kPixelHeight = 36;  // em size glyphs are rendered at
+  static constexpr int kPadding = 5;         // texels of distance around each glyph
   // Distance-field value at the glyph's edge, and texels per step of value.
   static constexpr int kOnEdge = 128;
   static constexpr float kDistanceScale = 128.0f / kPadding;
@@ -99,6 +99,7 @@ class FontAtlas {
   std::vector<Font> fonts_;
   std::unordered_map<uint64_t, Glyph> glyphs_;      // by (text's font, code point)
   std::unordered_map<uint64_t, Sourced> rendered_;  // by (source, code point)
+  std::vector<unsigned char> field_;                // one glyph's, reused
   GLuint texture_ = 0;
   int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
   bool full_ = false;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -18,14 +19,31 @@
 #include <string>
 #include <vector>
 
+#include "backends/gl/glyph_field.h"
 #include "engine/ui/icons.h"
 
 // The packer first: stb_truetype uses its types when they are there.
 #define STB_RECT_PACK_IMPLEMENTATION
 #include <stb/stb_rect_pack.h>
 #define STB_TRUETYPE_IMPLEMENTATION
-#define STBTT_STATIC
 #include <stb/stb_truetype.h>
+
+#include <zlib.h>
+
+// zlib's deflate at its best packs the fields a third smaller than stb's own.
+namespace {
+unsigned char* Deflate(unsigned char* data, int size, int* outSize, int) {
+  uLongf bound = compressBound(static_cast<uLong>(size));
+  auto* out = static_cast<unsigned char*>(std::malloc(bound));
+  if (!out || compress2(out, &bound, data, static_cast<uLong>(size), 9) != Z_OK) {
+    std::free(out);
+    return nullptr;
+  }
+  *outSize = static_cast<int>(bound);
+  return out;
+}
+}  // namespace
+#define STBIW_ZLIB_COMPRESS Deflate
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
@@ -34,9 +52,12 @@ namespace {
 // The same size and spread as the renderer's own glyphs, so baked and
 // rasterised text get the same outline. Icons are baked larger: they are
 // drawn larger.
-constexpr float kTextPixels = 44, kIconPixels = 72;
-constexpr float kPaddingPerPixel = 6.0f / 44.0f;
+constexpr float kTextPixels = 36, kIconPixels = 58;
+constexpr float kPaddingPerPixel = 5.0f / 36.0f;
 constexpr int kOnEdge = 128;
+// Far outside the outline the field is drawn as nothing: kept at 0 there,
+// the image packs smaller.
+constexpr unsigned char kFloor = 32;
 constexpr int kWidth = 2048;
 
 bool IsCjk(uint32_t c) { return c >= 0x2E80; }
@@ -61,7 +82,7 @@ struct Baked {
   uint32_t codepoint;
   float advance, x0, y0, x1, y1;
   int w = 0, h = 0;
-  unsigned char* sdf = nullptr;
+  std::vector<unsigned char> sdf;
   int x = 0, y = 0;
 };
 
@@ -156,13 +177,20 @@ int main(int argc, char** argv) {
     int advance = 0, bearing = 0;
     stbtt_GetGlyphHMetrics(&info, index, &advance, &bearing);
     g.advance = static_cast<float>(advance) * em;
-    int xoff = 0, yoff = 0;
-    g.sdf = stbtt_GetGlyphSDF(&info, scale, index, padding, kOnEdge, distanceScale, &g.w, &g.h,
-                              &xoff, &yoff);
-    g.x0 = static_cast<float>(xoff) / pixels;
-    g.x1 = static_cast<float>(xoff + g.w) / pixels;
-    g.y0 = -static_cast<float>(yoff + g.h) / pixels;
-    g.y1 = -static_cast<float>(yoff) / pixels;
+    const backends::gl::FieldBox box = backends::gl::GlyphFieldBox(info, index, scale, padding);
+    if (box.w > 0) {
+      stbtt_vertex* outline = nullptr;
+      const int count = stbtt_GetGlyphShape(&info, index, &outline);
+      g.sdf.resize(static_cast<size_t>(box.w) * box.h);
+      backends::gl::GlyphField(outline, count, scale, box, kOnEdge, distanceScale, g.sdf.data());
+      stbtt_FreeShape(&info, outline);
+      g.w = box.w;
+      g.h = box.h;
+    }
+    g.x0 = static_cast<float>(box.x) / pixels;
+    g.x1 = static_cast<float>(box.x + g.w) / pixels;
+    g.y0 = -static_cast<float>(box.y + g.h) / pixels;
+    g.y1 = -static_cast<float>(box.y) / pixels;
     glyphs.push_back(g);
   }
   if (glyphs.empty()) {
@@ -174,7 +202,8 @@ int main(int argc, char** argv) {
   // Pack by height into as few rows as the glyphs need.
   std::vector<stbrp_rect> rects;
   for (size_t i = 0; i < glyphs.size(); ++i) {
-    if (glyphs[i].sdf) rects.push_back({static_cast<int>(i), glyphs[i].w + 1, glyphs[i].h + 1});
+    if (!glyphs[i].sdf.empty())
+      rects.push_back({static_cast<int>(i), glyphs[i].w + 1, glyphs[i].h + 1});
   }
   int height = 0;
   if (!rects.empty()) {
@@ -196,9 +225,10 @@ int main(int argc, char** argv) {
   std::vector<unsigned char> image(static_cast<size_t>(kWidth) * height, 0);
   for (const Baked& g : glyphs) {
     for (int row = 0; row < g.h; ++row)
-      std::memcpy(&image[static_cast<size_t>(g.y + row) * kWidth + g.x], g.sdf + row * g.w,
+      std::memcpy(&image[static_cast<size_t>(g.y + row) * kWidth + g.x], &g.sdf[row * g.w],
                   static_cast<size_t>(g.w));
   }
+  for (unsigned char& v : image) v = v < kFloor ? 0 : v;
 
   std::string file("TRSDF01\n", 8);
   Put<uint32_t>(file, icons ? 1 : 0);
@@ -210,12 +240,11 @@ int main(int argc, char** argv) {
     for (float v : {g.advance, g.x0, g.y0, g.x1, g.y1}) Put<float>(file, v);
     for (int v : {g.x, g.y, g.w, g.h}) Put<uint16_t>(file, static_cast<uint16_t>(v));
   }
-  stbi_write_png_compression_level = 9;
+  stbi_write_force_png_filter = 2;  // "up": the rows of a field change slowly
   if (!stbi_write_png_to_func(AppendPng, &file, kWidth, height, 1, image.data(), kWidth)) {
     std::fprintf(stderr, "bake_font_atlas: cannot encode the atlas\n");
     return 1;
   }
-  for (Baked& g : glyphs) stbtt_FreeSDF(g.sdf, nullptr);
   std::ofstream o(out, std::ios::binary);
   o.write(file.data(), static_cast<std::streamsize>(file.size()));
   if (!o) {
