@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <string>
@@ -17,6 +19,7 @@
 #include "backends/desktop/window.h"
 #include "backends/headless/headless_platform.h"
 #include "engine/engine.h"
+#include "engine/ui/icons.h"
 
 namespace {
 std::atomic<long long> gAllocations{0};
@@ -50,13 +53,19 @@ const char* kChinese = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
 
 class RendererTest : public ::testing::Test {
  protected:
+  // Debian's fonts, rasterised as their glyphs are needed.
+  virtual std::vector<backends::gl::FontFile> Fonts() const {
+    std::vector<backends::gl::FontFile> fonts;
+    if (std::filesystem::exists(kLatin)) fonts.push_back({"latin", kLatin});
+    if (std::filesystem::exists(kChinese)) fonts.push_back({"chinese", kChinese, 2});
+    return fonts;
+  }
+
   void SetUp() override {
     std::string error;
     if (!window_.Open(kSize, kSize, "turnroll-gl-tests", false, error)) GTEST_SKIP() << error;
     window_.FramebufferSize(width_, height_);
-    std::vector<backends::gl::FontFile> fonts;
-    if (std::filesystem::exists(kLatin)) fonts.push_back({"latin", kLatin});
-    if (std::filesystem::exists(kChinese)) fonts.push_back({"chinese", kChinese, 2});
+    const std::vector<backends::gl::FontFile> fonts = Fonts();
     ASSERT_TRUE(renderer_.Init(
         "no-assets", fonts, [this](std::string_view l) { log_.emplace_back(l); }, error))
         << error;
@@ -98,6 +107,45 @@ class RendererTest : public ::testing::Test {
     for (size_t i = 0; i < px.size(); i += 4) sum += px[i];
     return sum;
   }
+
+  // The box around the text's ink (lit red), in pixels from the bottom-left;
+  // empty (w = 0) when nothing is lit.
+  struct Ink {
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    int w() const { return x1 - x0 + 1; }
+    int h() const { return y1 - y0 + 1; }
+    float cx() const { return static_cast<float>(x0 + x1) / 2; }
+    float cy() const { return static_cast<float>(y0 + y1) / 2; }
+  };
+  Ink InkBox() const {
+    std::vector<unsigned char> px(static_cast<size_t>(width_ * height_ * 4));
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    Ink ink{width_, height_, -1, -1};
+    for (int y = 0; y < height_; ++y) {
+      for (int x = 0; x < width_; ++x) {
+        if (px[static_cast<size_t>(y * width_ + x) * 4] < 128) continue;
+        ink.x0 = std::min(ink.x0, x);
+        ink.x1 = std::max(ink.x1, x);
+        ink.y0 = std::min(ink.y0, y);
+        ink.y1 = std::max(ink.y1, y);
+      }
+    }
+    if (ink.x1 < 0) return {};
+    return ink;
+  }
+  engine::TextMesh& Label(const std::string& text, float size, const engine::Font* font = nullptr) {
+    GameObject& o = eng_.scene().CreateObject("Label");
+    o.transform().SetPosition({0, 0, 1});
+    auto& t = o.AddComponent<engine::TextMesh>();
+    t.text = text;
+    t.color = {1, 1, 1, 1};
+    t.outlineColor[3] = 0;
+    t.characterSize = size;
+    t.font = font;
+    return t;
+  }
+  // Pixels a local unit of a label at depth 1.
+  float PerUnit() const { return static_cast<float>(width_) / 2; }
 
   backends::desktop::Window window_;
   backends::HeadlessPlatform platform_{kSize, kSize};
@@ -243,6 +291,69 @@ TEST_F(RendererTest, ARoundedPanelHasCleanCornersAndABorderThatFadesWithIt) {
   EXPECT_NEAR(Pixel(0, 0)[0], (255 + backdrop[0]) / 2, 3);
 }
 
+TEST_F(RendererTest, TheCurvesOfAnOpenTypeOutlineAreFilled) {
+  // Inter's outlines are cubic curves, which stb_truetype's own distance
+  // fields leave out: an "O" came out as nothing.
+  if (fontsLoaded_ < 1) GTEST_SKIP() << "needs fonts-inter";
+  Label("O", 1.6f);
+  Draw();
+  const Ink ink = InkBox();
+  ASSERT_GT(ink.w(), 20);
+  EXPECT_GT(ink.h(), ink.w());
+  EXPECT_LT(Pixel(0, (ink.cy() / (height_ - 1)) * 2 - 1)[0], 128) << "its counter is open";
+}
+
+TEST_F(RendererTest, ATextShrinksOrWrapsToFitItsBox) {
+  if (fontsLoaded_ < 2) GTEST_SKIP() << "needs fonts-inter and fonts-noto-cjk";
+  const engine::Font chinese{"chinese"};
+  struct Case {
+    const char* name;
+    std::string text;
+    const engine::Font* font;
+    float maxWidth, maxHeight;
+    bool wrap;
+    int glyphs;
+    int lines;  // 0: one line, shrunk
+  };
+  const std::vector<Case> cases = {
+      {"too wide: shrinks", "SHARE YOUR SCORE", nullptr, 1.2f, 0, false, 14, 1},
+      {"wraps at spaces", "SHARE YOUR SCORE", nullptr, 1.2f, 0, true, 14, 3},
+      {"wraps between CJK", "再玩一次返回主菜单", &chinese, 1.2f, 0, true, 9, 3},
+      {"too tall: shrinks", "A\nB\nC", nullptr, 0, 0.9f, false, 3, 3},
+      {"wrapped and too tall", "SHARE YOUR SCORE", nullptr, 1.2f, 0.5f, true, 14, 2},
+  };
+  const float size = 0.4f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::TextMesh& text = Label(c.text, size, c.font);
+    Draw();
+    const Ink free = InkBox();
+    text.maxWidth = c.maxWidth;
+    text.maxHeight = c.maxHeight;
+    text.wrap = c.wrap;
+    Draw();
+    const Ink fitted = InkBox();
+    EXPECT_EQ(renderer_.counts().glyphs, c.glyphs) << "no character is lost";
+    if (c.maxWidth > 0) {
+      EXPECT_LE(fitted.w(), c.maxWidth * PerUnit() + 2);
+    }
+    if (c.maxHeight > 0) {
+      EXPECT_LE(fitted.h(), c.maxHeight * PerUnit() + 2);
+    }
+    EXPECT_NEAR(fitted.cx(), (width_ - 1) / 2.0f, 2) << "centred";
+    EXPECT_NEAR(fitted.cy(), (height_ - 1) / 2.0f, 2);
+    // Lines show as height: a wrapped text is taller than its one line.
+    const float lineHeights = static_cast<float>(fitted.h()) / (size * PerUnit());
+    if (c.wrap && c.maxHeight == 0) {
+      EXPECT_NEAR(lineHeights, c.lines - 0.3f, 0.45f);
+    } else {
+      EXPECT_LT(fitted.w(), free.w());
+    }
+    eng_.scene().Destroy(text.gameObject());
+    eng_.Frame(0, {});
+  }
+}
+
 TEST_F(RendererTest, InactiveAndDisabledDrawablesAreSkipped) {
   engine::SpriteRenderer& a = Sprite({0, 0, 1}, {1, 1, 0}, {1, 1, 1, 1});
   engine::SpriteRenderer& b = Sprite({0, 0, 1}, {1, 1, 0}, {1, 1, 1, 1});
@@ -266,10 +377,78 @@ TEST_F(RendererTest, AFrameAllocatesNothingOnceItsGlyphsAndImagesAreIn) {
   o.transform().SetPosition({0, 0, 1});
   auto& text = o.AddComponent<engine::TextMesh>();
   text.text = "12";
+  // A wrapped and fitted text is laid out again every frame.
+  engine::TextMesh& caption = Label("SHARE YOUR SCORE", 0.3f);
+  caption.maxWidth = 1;
+  caption.maxHeight = 0.5f;
+  caption.wrap = true;
   Draw();  // the glyphs go into the atlas
   const long long before = gAllocations.load();
   for (int i = 0; i < 10; ++i) Draw();
   EXPECT_EQ(gAllocations.load() - before, 0);
+}
+
+// The game's own fonts, baked at build time.
+class BakedTextTest : public RendererTest {
+ protected:
+  std::vector<backends::gl::FontFile> Fonts() const override {
+    const std::string dir = TURNROLL_BAKED_FONTS;
+    return {{"ui", dir + "/turnroll-ui.atlas"},
+            {"display", dir + "/turnroll-display.atlas"},
+            {"icons", dir + "/turnroll-icons.atlas"},
+            {"japanese", dir + "/turnroll-cjk-ja.atlas"}};
+  }
+  void SetUp() override {
+    if (!std::filesystem::exists(std::string(TURNROLL_BAKED_FONTS) + "/turnroll-cjk-ja.atlas"))
+      GTEST_SKIP() << "the fonts were not baked (fonts-inter, fonts-noto-cjk)";
+    RendererTest::SetUp();
+    ASSERT_EQ(log_.size(), 0u) << log_.front();
+  }
+};
+
+TEST_F(BakedTextTest, JapaneseFindsItsGlyphsWhateverFontALabelHas) {
+  // Japanese loads no Chinese face: a label the Chinese switch would have
+  // set falls back as any other, to the Japanese face.
+  const engine::Font ui{"ui"}, chinese{"chinese"};
+  engine::TextMesh& text = Label("タップでスタート 3", 0.25f);
+  for (const engine::Font* font : {static_cast<const engine::Font*>(nullptr), &ui, &chinese}) {
+    text.font = font;
+    Draw();
+    EXPECT_EQ(renderer_.counts().glyphs, 9);
+  }
+}
+
+TEST_F(BakedTextTest, AnIconFillsItsLineAndSitsOnTheTextsMiddle) {
+  const engine::Font icons{engine::ui::kIconFont};
+  engine::TextMesh& icon = Label(engine::ui::IconText(engine::ui::Icon::Close), 1.0f, &icons);
+  Draw();
+  EXPECT_EQ(renderer_.counts().glyphs, 1);
+  const Ink ink = InkBox();
+  // Material's close cross fills 14 of its 24 units.
+  EXPECT_NEAR(ink.h(), PerUnit() * 14 / 24, 3);
+  EXPECT_NEAR(ink.cy(), (height_ - 1) / 2.0f, 1.5f);
+  EXPECT_NEAR(ink.cx(), (width_ - 1) / 2.0f, 1.5f);
+  icon.text = "A";
+  Draw();
+  EXPECT_EQ(renderer_.counts().glyphs, 1) << "a letter the icons lack comes from the UI face";
+}
+
+TEST_F(BakedTextTest, ADamagedAtlasIsRefusedAndTheOthersStillDraw) {
+  const std::string good = std::string(TURNROLL_BAKED_FONTS) + "/turnroll-ui.atlas";
+  const std::string cut = testing::TempDir() + "/cut.atlas";
+  {
+    std::ifstream in(good, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(cut, std::ios::binary).write(bytes.data(), 900);
+  }
+  const engine::Font korean{"korean"};
+  renderer_.AddFonts({{"korean", cut}, {"korean", "/no/such.atlas"}});
+  ASSERT_EQ(log_.size(), 2u);
+  EXPECT_NE(log_[0].find("damaged"), std::string::npos) << log_[0];
+  EXPECT_NE(log_[1].find("cannot open"), std::string::npos) << log_[1];
+  Label("OK", 0.5f, &korean);
+  Draw();
+  EXPECT_EQ(renderer_.counts().glyphs, 2);
 }
 
 }  // namespace
