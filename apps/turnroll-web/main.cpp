@@ -182,6 +182,128 @@ void OnFrame(void* app) { static_cast<App*>(app)->Frame(); }
 // The scene, once the language's fonts are in.
 void StartGame(App* app) {
   std::string error;
+  // The scene fits its view to the screen when it wakes, so the engine must
+  // know the canvas's size before the first frame.
+  int width = 0, height = 0;
+  app->canvas.SyncSize(width, height);
+  app->platform.SetScreenSize(width, height);
+  app->host = host::GameHost::Start(app->platform, app->config, &error);
+  if (!app->host) {
+    app->Log(error);
+    EM_ASM({ turnrollFailed(UTF8ToString($0)); }, error.c_str());
+    return;
+  }
+
+  app->canvas.SetEvents({[app](bool hidden) {
+                           app->hidden = hidden;
+                           app->UpdatePause();
+                         },
+                         [app](bool focused) { app->host->engine().Focus(focused); },
+                         [app](bool lost) {
+                           app->UpdatePause();
+                           // Every GL object died with the context: a fresh renderer.
+                           if (!lost) {
+                             app->renderer.reset();
+                             app->Log(app->StartRenderer()
+                                          ? "WebGL context restored"
+                                          : "WebGL context restored, but cannot draw");
+                           } else {
+                             app->Log("WebGL context lost; waiting for it to come back");
+                           }
+                         }});
+  app->launch = backends::web::WebCanvas::Now();
+  EM_ASM({ turnrollStarted(); });
+  emscripten_set_main_loop_arg(OnFrame, app, 0, false);
+}
+
+}  // namespace
+
+// The language's own font has arrived (or could not be fetched: its
+// characters are then missing, and the game plays on).
+extern "C" EMSCRIPTEN_KEEPALIVE void turnroll_fetched(int ok) {
+  if (!gApp) return;
+  if (ok && gApp->renderer) {
+    const std::vector<backends::gl::FontFile> more =
+        FontFiles({*host::LanguageFontFile(gApp->config.language)});
+    gApp->renderer->AddFonts(more);
+    gApp->fonts.insert(gApp->fonts.end(), more.begin(), more.end());
+  }
+  StartGame(gApp);
+}
+
+// The browser's back button, from the page's history handler.
+extern "C" EMSCRIPTEN_KEEPALIVE void turnroll_web_back() {
+  if (gApp) gApp->canvas.BackPressed();
+}
+
+int main(int argc, char** argv) {
+  // Lives for as long as the tab: the browser owns the loop.
+  App* app = new App();
+  gApp = app;
+  std::string error;
+  if (!app->canvas.Open("#canvas", error)) {
+    app->Log(error);
+    EM_ASM({ turnrollFailed(UTF8ToString($0)); }, error.c_str());
+    return 1;
+  }
+  if (!app->StartRenderer()) {
+    EM_ASM({ turnrollFailed("this browser cannot draw the game"); });
+    return 1;
+  }
+  app->audio =
+      std::make_unique<backends::desktop::OpenALAudio>([app](std::string_view l) { app->Log(l); });
+
+  host::HostConfig& config = app->config;
+  config.seed = static_cast<uint64_t>(emscripten_get_now() * 1000.0) | 1;
+  bool printTrace = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const std::string_view value = i + 1 < argc ? argv[i + 1] : "";
+    std::string problem;
+    if (arg == "--bot" && i + 1 < argc) {
+      ++i;
+      static const host::Choices<host::BotKind> bots = {{"perfect", host::BotKind::Perfect},
+                                                        {"random", host::BotKind::Random},
+                                                        {"none", host::BotKind::None}};
+      problem = host::ParseChoice(arg, value, bots, config.bot);
+      if (!problem.empty())
+        app->Log("unknown bot " + host::Quote(value) + " (perfect or random); you play");
+      continue;
+    } else if (arg == "--seed" && i + 1 < argc) {
+      ++i;
+      problem = host::ParseInteger<uint64_t>(arg, value, 0, std::numeric_limits<uint64_t>::max(),
+                                             config.seed);
+    } else if (arg == "--bot-error-ms" && i + 1 < argc) {
+      ++i;
+      problem = host::ParseAmount(arg, value, "milliseconds", true, config.botErrorMs);
+    } else if (arg == "--trace") {
+      printTrace = true;
+    }
+    if (!problem.empty()) app->Log(problem + "; left as it was");
+  }
+  if (printTrace)
+    config.trace = [](std::string_view line) { turnroll_trace_line(std::string(line).c_str()); };
+  config.audio = app->audio.get();
+  config.language =
+      engine::Localization::LanguageForLocale(backends::web::WebPlatform::BrowserLanguage());
+  // Without IndexedDB progress.js has said so once; the engine's in-memory
+  // store stands in.
+  if (turnroll_progress_kept()) {
+    config.progressFolder = "/progress";
+    config.onProgressOpened = [](host::ProgressFolder& folder) {
+      engine::FilePreferenceStore* store = folder.store.get();
+      turnroll_progress_opened(static_cast<double>(store->generation()));
+      store->SetAfterSave(
+          [store] { turnroll_sync_progress(static_cast<double>(store->generation())); });
+    };
+  }
+  if (config.bot != host::BotKind::None) {
+    config.rounds = 1 << 30;  // round after round while the tab is open
+    app->Log(config.bot == host::BotKind::Perfect ? "bot: the perfect bot plays"
+                                                  : "bot: the random bot plays");
+  }
+  // Chinese and Japanese fetch their own face first; its glyphs must be
+  // in before the scene's labels are drawn.
   if (auto cjk = host::LanguageFontFile(config.language)) {
     turnroll_fetch_file(("fonts/" + cjk->file).c_str(),
                         (std::string(kAssetDir) + "/fonts/" + cjk->file).c_str());

@@ -5,12 +5,15 @@
 #include <fstream>
 #include <iterator>
 
-#include "backends/gl/glyph_field.h"
 #include "backends/gl/textures.h"
 
+// The web build ships only baked atlases and has no font files to fall back
+// on, so it leaves the font parser out.
+#ifndef TURNROLL_BAKED_FONTS_ONLY
+#include "backends/gl/glyph_field.h"
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
-
+#endif
 
 namespace backends::gl {
 
@@ -20,7 +23,9 @@ FontAtlas::FontAtlas() {
 }
 
 FontAtlas::~FontAtlas() {
+#ifndef TURNROLL_BAKED_FONTS_ONLY
   for (Font& f : fonts_) delete f.info;
+#endif
 }
 
 bool FontAtlas::AddFont(const std::string& name, const std::string& path, int face,
@@ -40,6 +45,11 @@ bool FontAtlas::AddFont(const std::string& name, const std::string& path, int fa
     glyphs_.clear();  // a glyph found nowhere before may be here
     return true;
   }
+#ifdef TURNROLL_BAKED_FONTS_ONLY
+  (void)face;
+  error = "this build draws only baked glyph atlases, not " + path;
+  return false;
+#else
   font.info = new stbtt_fontinfo;
   const int offset = font.data.empty() ? -1 : stbtt_GetFontOffsetForIndex(font.data.data(), face);
   if (offset < 0 || !stbtt_InitFont(font.info, font.data.data(), offset)) {
@@ -58,6 +68,7 @@ bool FontAtlas::AddFont(const std::string& name, const std::string& path, int fa
   fonts_.push_back(std::move(font));
   glyphs_.clear();
   return true;
+#endif
 }
 
 bool FontAtlas::AddBaked(Font& font, const std::string& path, std::string& error) {
@@ -229,14 +240,17 @@ const FontAtlas::Sourced& FontAtlas::FromSource(int font, uint32_t codepoint) {
     }
     return rendered_.emplace(key, s).first->second;
   }
+#ifndef TURNROLL_BAKED_FONTS_ONLY
   const int index = stbtt_FindGlyphIndex(f.info, static_cast<int>(codepoint));
   if (index != 0) {
     s.has = true;
     s.glyph = Render(f, index);
   }
+#endif
   return rendered_.emplace(key, s).first->second;
 }
 
+#ifndef TURNROLL_BAKED_FONTS_ONLY
 Glyph FontAtlas::Render(Font& font, int index) {
   Glyph g;
   const float em = font.scale / kPixelHeight;
@@ -279,6 +293,7 @@ Glyph FontAtlas::Render(Font& font, int index) {
   if (h > shelfHeight_) shelfHeight_ = h;
   return g;
 }
+#endif
 
 uint32_t FontAtlas::NextCodepoint(std::string_view s, size_t& i) {
   const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
