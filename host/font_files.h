@@ -17,13 +17,15 @@ struct FontFileName {
   std::string name;  // the engine::Font's
   std::string file;  // in the fonts folder
   // The face of Debian's font to use where the baked file is missing.
-  std::string systemPath;
+  std::string systemPath = {};
   int systemFace = 0;
+  std::string language = {};  // whose own face it is; empty: every language's
 };
 
 // For every language, the UI face first: texts without a font use it.
 std::vector<FontFileName> BaseFontFiles();
-// The CJK face of `language`, if it has one.
+// The CJK face of `language` (a language of the localization), if it has
+// one.
 std::optional<FontFileName> LanguageFontFile(std::string_view language);
 
 }  // namespace host

@@ -92,7 +92,7 @@ EM_JS(void, turnroll_fetch_file, (const char* name, const char* path), {
 std::vector<backends::gl::FontFile> FontFiles(const std::vector<host::FontFileName>& names) {
   std::vector<backends::gl::FontFile> files;
   for (const host::FontFileName& f : names)
-    files.push_back({f.name, std::string(kAssetDir) + "/fonts/" + f.file});
+    files.push_back({f.name, std::string(kAssetDir) + "/fonts/" + f.file, 0, f.language});
   return files;
 }
 

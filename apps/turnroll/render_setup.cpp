@@ -27,7 +27,8 @@ namespace {
 std::vector<backends::gl::FontFile> FontFiles(const fs::path& assets,
                                               const backends::gl::Renderer::LogFn& log) {
   std::vector<host::FontFileName> names = host::BaseFontFiles();
-  for (const char* language : {"Chinese", "Japanese"}) names.push_back(*host::LanguageFontFile(language));
+  for (const char* language : {"Chinese", "Japanese"})
+    names.push_back(*host::LanguageFontFile(language));
   std::vector<backends::gl::FontFile> files;
   for (const host::FontFileName& font : names) {
     const fs::path baked = assets / "fonts" / font.file;

@@ -29,7 +29,7 @@ FontAtlas::~FontAtlas() {
 }
 
 bool FontAtlas::AddFont(const std::string& name, const std::string& path, int face,
-                        std::string& error) {
+                        const std::string& language, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "cannot open the font file " + path;
@@ -37,6 +37,7 @@ bool FontAtlas::AddFont(const std::string& name, const std::string& path, int fa
   }
   Font font;
   font.name = name;
+  font.language = language;
   font.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (path.size() > 6 && path.compare(path.size() - 6, 6, ".atlas") == 0) {
     if (!AddBaked(font, path, error)) return false;
@@ -192,23 +193,31 @@ void FontAtlas::DestroyTexture() {
   texture_ = 0;
 }
 
+void FontAtlas::SetLanguage(std::string_view language) {
+  if (language == language_) return;
+  language_ = language;
+  glyphs_.clear();  // the fallbacks change
+}
+
 const Glyph& FontAtlas::Get(int font, uint32_t codepoint) {
   if (font < 0 || font >= static_cast<int>(fonts_.size())) font = 0;
   const uint64_t key = Key(font, codepoint);
   auto it = glyphs_.find(key);
   if (it != glyphs_.end()) return it->second;
-  // The text's own font first, then the others in the order they were added.
+  // The text's own font first, then the language's own, then the others.
   Glyph found;
   const Sourced& own = FromSource(font, codepoint);
-  if (own.has) {
-    found = own.glyph;
-  } else {
-    for (int other = 0; other < static_cast<int>(fonts_.size()); ++other) {
-      if (other == font) continue;
+  bool has = own.has;
+  if (has) found = own.glyph;
+  for (int pass = 0; pass < 2 && !has; ++pass) {
+    for (int other = 0; other < static_cast<int>(fonts_.size()) && !has; ++other) {
+      const std::string& language = fonts_[static_cast<size_t>(other)].language;
+      const bool wanted = pass == 0 ? !language.empty() && language == language_ : language.empty();
+      if (other == font || !wanted) continue;
       const Sourced& s = FromSource(other, codepoint);
       if (s.has) {
         found = s.glyph;
-        break;
+        has = true;
       }
     }
   }

@@ -52,7 +52,13 @@ class FontAtlas {
   // file as the source `name`; returns false (with a reason) when it cannot
   // be read or parsed. The first one added is the default. Sources may be
   // added after CreateTexture; the glyphs already drawn stay where they are.
-  bool AddFont(const std::string& name, const std::string& path, int face, std::string& error);
+  // A source with a `language` is that language's own (its CJK face): other
+  // fonts fall back on it only while that language is current.
+  bool AddFont(const std::string& name, const std::string& path, int face,
+               const std::string& language, std::string& error);
+  // The current language (the localization's name): which language's own
+  // source a glyph falls back on first.
+  void SetLanguage(std::string_view language);
   bool empty() const { return fonts_.empty(); }
   // The source of that name, or -1.
   int Find(std::string_view name) const;
@@ -60,7 +66,9 @@ class FontAtlas {
   void DestroyTexture();
   GLuint texture() const { return texture_; }
 
-  // The glyph of `font` (an index from Find), or of the fallback.
+  // The glyph of `font` (an index from Find), or of the fallback: the
+  // current language's own source, then the others in the order they were
+  // added, never another language's own.
   const Glyph& Get(int font, uint32_t codepoint);
   // Line height and ascent of the default font, in em units. Every font is
   // laid out with them, so switching a text's font keeps its size and place.
@@ -73,6 +81,7 @@ class FontAtlas {
  private:
   struct Font {
     std::string name;
+    std::string language;  // empty: every language's
     std::vector<unsigned char> data;
     stbtt_fontinfo* info = nullptr;                 // null for a baked atlas
     float scale = 0;                                // pixels per font unit at kPixelHeight
@@ -100,6 +109,7 @@ class FontAtlas {
   std::unordered_map<uint64_t, Glyph> glyphs_;      // by (text's font, code point)
   std::unordered_map<uint64_t, Sourced> rendered_;  // by (source, code point)
   std::vector<unsigned char> field_;                // one glyph's, reused
+  std::string language_;                            // the current one
   GLuint texture_ = 0;
   int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
   bool full_ = false;

@@ -69,7 +69,7 @@ void Renderer::Shutdown() {
 void Renderer::AddFonts(const std::vector<FontFile>& fonts) {
   for (const FontFile& font : fonts) {
     std::string why;
-    if (!atlas_.AddFont(font.name, font.path, font.face, why)) log_("font: " + why);
+    if (!atlas_.AddFont(font.name, font.path, font.face, font.language, why)) log_("font: " + why);
   }
   fontIndex_.clear();  // a name unknown so far may be known now
 }
@@ -152,6 +152,7 @@ void Renderer::Render(const engine::Scene& scene, const engine::Camera* camera, 
   fogNear_ = 14;
   fogFar_ = std::min(farZ, 75.0f);
 
+  atlas_.SetLanguage(scene.engine().localization().currentLanguage());
   Collect(scene.engine().renderables());
 
   glEnable(GL_DEPTH_TEST);

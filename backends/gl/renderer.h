@@ -39,11 +39,14 @@ struct RenderCounts {
 };
 
 // A font file and the name its texts know it by (engine::Font::name): a
-// baked atlas (".atlas") or a font file, `face` of a collection.
+// baked atlas (".atlas") or a font file, `face` of a collection. A font
+// with a language (the localization's name) is that language's own: texts
+// take the glyphs their font lacks from it only in that language.
 struct FontFile {
   std::string name;
   std::string path;
   int face = 0;
+  std::string language = {};
 };
 
 class Renderer {

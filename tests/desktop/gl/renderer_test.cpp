@@ -396,7 +396,12 @@ class BakedTextTest : public RendererTest {
     return {{"ui", dir + "/turnroll-ui.atlas"},
             {"display", dir + "/turnroll-display.atlas"},
             {"icons", dir + "/turnroll-icons.atlas"},
-            {"japanese", dir + "/turnroll-cjk-ja.atlas"}};
+            {"chinese", dir + "/turnroll-cjk-zh.atlas", 0, "Chinese"},
+            {"japanese", dir + "/turnroll-cjk-ja.atlas", 0, "Japanese"}};
+  }
+  void Speak(const char* language) {
+    ASSERT_TRUE(eng_.localization().Load("Term,English,Chinese,Japanese\nX,x,x,x\n"));
+    ASSERT_TRUE(eng_.localization().SetLanguage(language));
   }
   void SetUp() override {
     if (!std::filesystem::exists(std::string(TURNROLL_BAKED_FONTS) + "/turnroll-cjk-ja.atlas"))
@@ -407,15 +412,32 @@ class BakedTextTest : public RendererTest {
 };
 
 TEST_F(BakedTextTest, JapaneseFindsItsGlyphsWhateverFontALabelHas) {
-  // Japanese loads no Chinese face: a label the Chinese switch would have
-  // set falls back as any other, to the Japanese face.
-  const engine::Font ui{"ui"}, chinese{"chinese"};
-  engine::TextMesh& text = Label("タップでスタート 3", 0.25f);
-  for (const engine::Font* font : {static_cast<const engine::Font*>(nullptr), &ui, &chinese}) {
+  // Whatever font a label has (the Chinese switch's included), the glyphs
+  // its font lacks come from the face of the language being spoken.
+  const engine::Font ui{"ui"}, chinese{"chinese"}, japanese{"japanese"};
+  engine::TextMesh& text = Label("新", 1.2f, &japanese);
+  Draw();
+  const long japaneseShape = RedSum();
+  text.font = &chinese;
+  Draw();
+  const long chineseShape = RedSum();
+  ASSERT_NE(japaneseShape, chineseShape) << "the two faces draw this character apart";
+
+  Speak("Japanese");
+  for (const engine::Font* font : {static_cast<const engine::Font*>(nullptr), &ui}) {
     text.font = font;
     Draw();
-    EXPECT_EQ(renderer_.counts().glyphs, 9);
+    EXPECT_EQ(RedSum(), japaneseShape);
   }
+  Speak("Chinese");
+  Draw();
+  EXPECT_EQ(RedSum(), chineseShape);
+
+  Speak("Japanese");
+  text.text = "タップでスタート 3";
+  text.characterSize = 0.25f;
+  Draw();
+  EXPECT_EQ(renderer_.counts().glyphs, 9);
 }
 
 TEST_F(BakedTextTest, AnIconFillsItsLineAndSitsOnTheTextsMiddle) {
