@@ -22,12 +22,11 @@
 #include "backends/gl/glyph_field.h"
 #include "engine/ui/icons.h"
 
-// The packer first: stb_truetype uses its types when they are there.
+// The packer before stb_truetype's code, which else declares a stand-in.
 #define STB_RECT_PACK_IMPLEMENTATION
 #include <stb/stb_rect_pack.h>
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
-
 #include <zlib.h>
 
 // zlib's deflate at its best packs the fields a third smaller than stb's own.
