@@ -67,7 +67,7 @@ file(GLOB turnroll_app_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/apps/turnro
 list(FILTER turnroll_app_sources EXCLUDE REGEX "/(frame_stats|options|render_setup)\\.cpp$")
 # The renderer's set-up, shared with the tools that render the game's frames.
 add_library(turnroll_render_setup STATIC ${CMAKE_SOURCE_DIR}/apps/turnroll/render_setup.cpp)
-target_link_libraries(turnroll_render_setup PUBLIC turnroll_gl)
+target_link_libraries(turnroll_render_setup PUBLIC turnroll_gl turnroll_host)
 add_executable(turnroll ${turnroll_app_sources})
 target_link_libraries(turnroll PRIVATE turnroll_host turnroll_gl turnroll_desktop turnroll_render_setup)
 
