@@ -40,14 +40,23 @@ using frames::Measure;
 // What each state must reach, by kind of thing; 0 is measured and reported
 // but not required. A caption is a text on a button; an icon a glyph of the
 // icon font; the ball is measured where it meets the floor.
+// While an overlay is up, what lies behind its shade is dimmed on purpose:
+// only the overlay's own parts are held to the minimums there.
 struct Thresholds {
   const char* state;  // a name, or a prefix ending in '-'
   double caption, icon, ball;
+  const char* overlay = nullptr;  // path of the overlay's root, if one is up
 };
 constexpr Thresholds kThresholds[] = {
-    {"menu", 4.5, 3, 0},      {"round", 0, 0, 3},        {"theme-change", 0, 0, 0},
-    {"score", 4.5, 3, 0},     {"score-best", 4.5, 3, 0}, {"score-hide", 4.5, 3, 0},
-    {"tutorial", 4.5, 3, 0},  {"video", 4.5, 3, 0},      {"privacy", 4.5, 3, 0},
+    {"menu", 4.5, 3, 0},
+    {"round", 0, 0, 3},
+    {"theme-change", 0, 0, 0},
+    {"score", 4.5, 3, 0},
+    {"score-best", 4.5, 3, 0},
+    {"score-hide", 4.5, 3, 0},
+    {"tutorial", 4.5, 3, 0},
+    {"video", 4.5, 3, 0, "Main Camera/HouseVideo"},
+    {"privacy", 4.5, 3, 0, "Main Camera/PrivacyForm"},
     {"ball-theme-", 0, 0, 3},
 };
 
@@ -174,7 +183,8 @@ void Judge(Row& row) {
                 : row.kind == "icon"    ? t->icon
                 : row.kind == "ball"    ? t->ball
                                         : 0;
-  if (row.minimum <= 0 || !row.measure.visible) {
+  const bool behindOverlay = t && t->overlay && row.item.rfind(t->overlay, 0) != 0;
+  if (row.minimum <= 0 || !row.measure.visible || behindOverlay) {
     row.status = "-";
     return;
   }
