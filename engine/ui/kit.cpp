@@ -76,10 +76,8 @@ SpriteRenderer& Kit::Panel(GameObject& parent, std::string name, Vector3 at, Vec
 
 TextMesh& Kit::IconGlyph(GameObject& parent, std::string name, Vector3 at, Icon icon, float size,
                          Color color) const {
-  // A glyph is laid out like a letter: its em box stands on the baseline,
-  // which puts an icon's middle this much of a line above the text's.
-  constexpr float kIconRise = 0.12f;
-  GameObject& o = Node(parent, std::move(name), at - Vector3{0, kIconRise * size, 0});
+  // The renderer centres an icon's em square on the line, as it does text.
+  GameObject& o = Node(parent, std::move(name), at);
   auto& glyph = o.AddComponent<TextMesh>();
   glyph.text = IconText(icon);
   glyph.font = icons_;
