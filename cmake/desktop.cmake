@@ -3,8 +3,8 @@
 # (tools/deps/desktop.txt); the pure parts and their tests always build.
 
 # tests/desktop has its own test binary; keep its sources out of the main one.
-get_target_property(_main_test_sources turnroll-tests SOURCES)
-if(_main_test_sources)
+if(TARGET turnroll-tests)
+  get_target_property(_main_test_sources turnroll-tests SOURCES)
   list(FILTER _main_test_sources EXCLUDE REGEX "/tests/desktop/")
   set_property(TARGET turnroll-tests PROPERTY SOURCES ${_main_test_sources})
 endif()
