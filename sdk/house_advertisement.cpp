@@ -32,17 +32,18 @@ float Phase(float t, float start, float length, engine::Ease ease = engine::Ease
   return engine::Evaluate(ease, Clamp01((t - start) / length));
 }
 
-constexpr Color kBackdrop{0.03f, 0.03f, 0.07f, 1};
-constexpr Color kWhite{1, 1, 1, 1};
-constexpr Color kSkyBlue{0.35f, 0.70f, 1.00f, 1};
-constexpr Color kSun{1.00f, 0.80f, 0.30f, 1};
-constexpr Color kTileGreen{0.30f, 0.90f, 0.55f, 1};
-constexpr Color kTilePink{1.00f, 0.40f, 0.65f, 1};
-constexpr Color kButton{0.20f, 0.22f, 0.32f, 1};
-
 constexpr float kHalfSwitch = HouseAdvertisement::kVideoSeconds / 2;  // second game from here
 constexpr float kSlide = 0.5f;                                        // seconds to slide a card
-constexpr int kTiles = 3;
+constexpr float kPop = 0.25f;  // seconds a new countdown digit takes to settle
+constexpr int kClouds = 3;     // Hoplin's platforms
+constexpr int kLanes = 4;      // Strabon's rows of stripes
+constexpr int kStripesPerLane = 2;
+
+// Wraps x into [0, period).
+float Wrap(float x, float period) {
+  const float w = std::fmod(x, period);
+  return w < 0 ? w + period : w;
+}
 
 }  // namespace
 
@@ -78,10 +79,23 @@ class HouseAdvertisement::Player final : public engine::Component {
   void Detach() { owner_ = nullptr; }
   void RequestClose() { closeRequested_ = true; }
 
+  // What moves, all made when the video opens: a frame only moves,
+  // scales and recolours them.
+  struct Hoplin {
+    engine::ObjectRef card, ball;
+    engine::Ref<engine::SpriteRenderer> clouds[kClouds];
+    float lane = 1, ballX = 0, surfaceY = 0, hopHeight = 1, ballSize = 0;
+  } hoplin;
+  struct Strabon {
+    engine::ObjectRef card, runner;
+    engine::Ref<engine::SpriteRenderer> stripes[kLanes][kStripesPerLane];
+    float lane = 1, stripeWidth = 0, laneY[kLanes] = {};
+  } strabon;
+  engine::ObjectRef badges[2];
   engine::Ref<engine::TextMesh> countdown;
-  engine::ObjectRef skyhopCard, tileDashCard, ball, tiles[kTiles];
-  engine::Ref<engine::SpriteRenderer> progress;
-  float aspect = 1;
+  engine::Ref<engine::SpriteRenderer> progress, dots[2];
+  engine::Color dotOn{}, dotOff{};
+  float aspect = 1, cardOffset = 2, cardY = 0, progressWidth = 1, progressX = 0, progressY = 0;
 
   void Update() override {
     if (!owner_) return;
@@ -98,29 +112,31 @@ class HouseAdvertisement::Player final : public engine::Component {
     Animate(elapsed_);
   }
 
+  // Everything is a function of the video's own clock, so it plays the same
+  // at any frame rate and time scale.
   void Animate(float t) {
-    const float off = aspect + 1.2f;  // a card's centre beyond the view's edge
-    // The first card slides in from the left and out to the left; the
-    // second comes in from the right as the first leaves.
-    if (skyhopCard) {
-      const float x = -off * (1 - Phase(t, 0, kSlide)) -
-                      off * Phase(t, kHalfSwitch - kSlide / 2, kSlide, engine::Ease::InQuad);
-      skyhopCard->transform().SetLocalPosition({x, 0.15f, -0.01f});
+    // Hoplin slides in from the left and out to the left; Strabon comes in
+    // from the right as it leaves.
+    const float leave = kHalfSwitch - kSlide / 2;
+    if (hoplin.card) {
+      const float x = -cardOffset * (1 - Phase(t, 0, kSlide)) -
+                      cardOffset * Phase(t, leave, kSlide, engine::Ease::InQuad);
+      hoplin.card->transform().SetLocalPosition({x, cardY, -0.01f});
     }
-    if (ball) {
-      const float hop = std::fabs(std::sin(t * engine::kPi * 1.6f));
-      ball->transform().SetLocalPosition({0.0f, -0.25f + 0.45f * hop, -0.01f});
+    if (strabon.card) {
+      const float x = cardOffset * (1 - Phase(t, leave, kSlide, engine::Ease::OutQuad));
+      strabon.card->transform().SetLocalPosition({x, cardY, -0.01f});
     }
-    if (tileDashCard) {
-      const float x = off * (1 - Phase(t, kHalfSwitch - kSlide / 2, kSlide));
-      tileDashCard->transform().SetLocalPosition({x, 0.15f, -0.01f});
+    AnimateHoplin(t);
+    AnimateStrabon(t);
+    // The call to play pulses.
+    const float pulse = 1 + 0.05f * std::sin(t * engine::kPi * 2.5f);
+    for (const engine::ObjectRef& badge : badges) {
+      if (badge) badge->transform().SetLocalScale({pulse, pulse, 1});
     }
-    for (int i = 0; i < kTiles; ++i) {
-      if (!tiles[i]) continue;
-      // Tiles stream right to left, each wrapping around a 1.5-wide lane.
-      const float lane = 1.5f;
-      const float x = lane / 2 - std::fmod(t * 0.9f + static_cast<float>(i) * lane / kTiles, lane);
-      tiles[i]->transform().SetLocalPosition({x, -0.3f, -0.01f});
+    const bool second = t >= kHalfSwitch;
+    for (int i = 0; i < 2; ++i) {
+      if (dots[i]) dots[i]->color = (i == 1) == second ? dotOn : dotOff;
     }
     if (countdown) {
       const float remaining = kVideoSeconds - t;
@@ -128,12 +144,83 @@ class HouseAdvertisement::Player final : public engine::Component {
       const char digit = static_cast<char>('0' + shown);
       std::string& text = countdown->text;
       if (text.size() != 1 || text[0] != digit) text.assign(1, digit);
+      // Each new digit pops in and settles.
+      const float since = std::ceil(remaining) - remaining;
+      const float pop = shown < kCountdownFrom ? 1 + 0.35f * (1 - Phase(since, 0, kPop)) : 1;
+      countdown->transform().SetLocalScale({pop, pop, 1});
     }
     if (progress) {
-      const float full = 2 * aspect * 0.8f;
-      const float width = full * Clamp01(t / kVideoSeconds);
+      const float width = progressWidth * Clamp01(t / kVideoSeconds);
       progress->size.x = width;
-      progress->transform().SetLocalPosition({-full / 2 + width / 2, -0.92f, -0.01f});
+      progress->cornerRadius = std::min(width, progress->size.y) / 2;
+      progress->transform().SetLocalPosition(
+          {progressX - progressWidth / 2 + width / 2, progressY, -0.03f});
+    }
+  }
+
+  // A ball hops from cloud to cloud while the clouds drift past.
+  void AnimateHoplin(float t) {
+    Hoplin& h = hoplin;
+    const float spacing = h.lane / kClouds;
+    constexpr float kHop = 0.62f;  // seconds per hop
+    const float drift = spacing * t / kHop;
+    for (int i = 0; i < kClouds; ++i) {
+      engine::SpriteRenderer* cloud = h.clouds[i].get();
+      if (!cloud) continue;
+      // Laid out so that one cloud is under the ball at every landing.
+      const float x = -h.lane / 2 + Wrap(h.ballX + h.lane / 2 + i * spacing - drift, h.lane);
+      cloud->transform().SetLocalPosition({x, cloud->transform().localPosition().y, -0.01f});
+      // Clouds fade in and out at the lane's ends rather than pop.
+      const float edge = std::min(x + h.lane / 2, h.lane / 2 - x);
+      cloud->color.a = Clamp01(edge / (spacing / 2));
+    }
+    const float p = Wrap(t, kHop) / kHop;  // 0 and 1: landed
+    const float height = 4 * p * (1 - p);
+    if (h.ball) {
+      // Squashed at the landing, stretched in the air.
+      const float landing = Clamp01(1 - std::min(p, 1 - p) / 0.12f);
+      const float sx = 1 + 0.28f * landing - 0.08f * height;
+      const float sy = 1 - 0.24f * landing + 0.10f * height;
+      h.ball->transform().SetLocalPosition(
+          {h.ballX, h.surfaceY + h.ballSize * sy / 2 + h.hopHeight * height, -0.03f});
+      h.ball->transform().SetLocalScale({sx, sy, 1});
+    }
+  }
+
+  // Rows of stripes slide past each other, and a runner darts between them.
+  void AnimateStrabon(float t) {
+    Strabon& s = strabon;
+    const float period = s.lane / kStripesPerLane;
+    for (int lane = 0; lane < kLanes; ++lane) {
+      const float speed = (lane % 2 ? -1.0f : 1.0f) * s.lane * (0.35f + 0.12f * lane);
+      for (int i = 0; i < kStripesPerLane; ++i) {
+        engine::SpriteRenderer* stripe = s.stripes[lane][i].get();
+        if (!stripe) continue;
+        // The stripe's centre runs around a loop a stripe longer than the
+        // lane; what sticks out of the lane is cut off.
+        const float loop = s.lane + s.stripeWidth;
+        const float centre = -loop / 2 + Wrap(i * period + lane * 0.37f * period + speed * t, loop);
+        const float left = std::max(centre - s.stripeWidth / 2, -s.lane / 2);
+        const float right = std::min(centre + s.stripeWidth / 2, s.lane / 2);
+        const float width = std::max(right - left, 0.0f);
+        stripe->size.x = width;
+        stripe->cornerRadius = std::min(width, stripe->size.y) / 2;
+        stripe->transform().SetLocalPosition({(left + right) / 2, s.laneY[lane], -0.02f});
+      }
+    }
+    if (s.runner) {
+      // Hops to the next row every 0.5 s, easing into place.
+      constexpr float kStep = 0.5f;
+      const float local = std::max(t - kHalfSwitch + kSlide / 2, 0.0f);
+      const int step = static_cast<int>(local / kStep);
+      constexpr int kPath[] = {0, 1, 2, 3, 2, 1};
+      const int from = kPath[step % 6], to = kPath[(step + 1) % 6];
+      const float k = Phase(local - static_cast<float>(step) * kStep, kStep * 0.5f, kStep * 0.5f,
+                            engine::Ease::OutQuint);
+      const float y = s.laneY[from] + (s.laneY[to] - s.laneY[from]) * k;
+      s.runner->transform().SetLocalPosition({0, y, -0.04f});
+      const float spin = 90.0f * (static_cast<float>(step) + k);
+      s.runner->transform().SetLocalEulerAngles({0, 0, spin});
     }
   }
 
@@ -143,9 +230,11 @@ class HouseAdvertisement::Player final : public engine::Component {
   bool closeRequested_ = false;
 };
 
-HouseAdvertisement::HouseAdvertisement(engine::Engine& engine, AdsSettings settings)
+HouseAdvertisement::HouseAdvertisement(engine::Engine& engine, AdsSettings settings,
+                                       const engine::ui::Style& style)
     : engine_(engine),
       settings_(settings),
+      look_(style),
       nextAvailableAt_(engine.time().realTime + settings.delaySeconds) {
   // Opportunities are noted while the score screen runs: keep that off the heap.
   lastOpportunity_.reserve(64);
@@ -215,51 +304,157 @@ void HouseAdvertisement::ShowRewardedVideo(std::string_view placementName,
   player_ = &player;
   player.aspect = a;
 
-  // The backdrop doubles as the blocker that keeps presses off the game.
-  auto& backdrop =
-      overlay::Sprite(r, "VideoBackdrop", {0, 0, 0}, {2 * a * 1.1f, 2.2f, 0}, kBackdrop, 100);
-  overlay::Button(backdrop.gameObject(), backdrop.size, "VideoBackdrop", nullptr);
+  const engine::ui::Style& style = look_.style();
+  const engine::Localization& words = engine_.localization();
+  const float m = look_.margin();
+  const float gap = m / 2;
+  const float button = look_.buttonHeight();
 
-  overlay::Text(r, "VideoHeader", {0, 0.78f, -0.01f}, 0.09f, "MORE GAMES FOR YOU", kWhite);
+  // A video covers the game whole: an opaque backdrop, which doubles as the
+  // blocker that keeps presses off the game.
+  overlay::Blocker(r, a, "VideoBackdrop", style.panel, 100);
 
-  engine::GameObject& sky = overlay::Node(r, "VideoSkyhop", {-a - 1.2f, 0.15f, -0.01f});
-  overlay::Sprite(sky, "VideoSkyhopPanel", {0, 0, 0}, {1.3f, 1.0f, 0}, kSkyBlue, 101);
-  overlay::Text(sky, "VideoSkyhopTitle", {0, 0.32f, -0.01f}, 0.16f, "SKYHOP", kWhite);
-  overlay::Sprite(sky, "VideoSkyhopCloud", {-0.35f, -0.38f, -0.01f}, {0.5f, 0.08f, 0}, kWhite, 102);
-  player.ball = &overlay::Node(sky, "VideoSkyhopBall", {0, -0.25f, -0.01f});
-  auto& ballSprite = player.ball->AddComponent<engine::SpriteRenderer>("soft_circle");
-  ballSprite.size = {0.16f, 0.16f, 0};
-  ballSprite.color = kSun;
-  ballSprite.sortingOrder = 103;
-  player.skyhopCard = &sky;
-
-  engine::GameObject& dash = overlay::Node(r, "VideoTileDash", {a + 1.2f, 0.15f, -0.01f});
-  overlay::Sprite(dash, "VideoTileDashPanel", {0, 0, 0}, {1.3f, 1.0f, 0}, kTileGreen, 101);
-  overlay::Text(dash, "VideoTileDashTitle", {0, 0.32f, -0.01f}, 0.16f, "TILE DASH", kWhite);
-  for (int i = 0; i < kTiles; ++i) {
-    auto& tile = overlay::Sprite(dash, "VideoTileDashTile" + std::to_string(i + 1),
-                                 {0, -0.3f, -0.01f}, {0.22f, 0.22f, 0}, kTilePink, 102);
-    player.tiles[i] = &tile.gameObject();
-  }
-  player.tileDashCard = &dash;
-
-  player.countdown = &overlay::Text(r, "VideoCountdown", {a - 0.2f, -0.8f, -0.02f}, 0.12f,
-                                    std::to_string(kCountdownFrom), kWhite);
-  player.progress = &overlay::Sprite(r, "VideoProgress", {-a * 0.8f, -0.92f, -0.01f},
-                                     {0, 0.025f, 0}, kWhite, 104);
-
-  // Nearer than the backdrop, so the ray from the camera meets it first.
-  auto& close = overlay::Sprite(r, "VideoCloseButton", {a - 0.18f, 0.88f, -0.05f},
-                                {0.18f, 0.18f, 0}, kButton, 105);
-  overlay::Text(close.gameObject(), "VideoCloseLabel", {0, 0, -0.01f}, 0.11f, "X", kWhite);
+  // The top bar: close at the left, clear of the gem counter's corner, and
+  // the countdown at the right. Nearer than the backdrop, so the ray from
+  // the camera meets the close button first.
+  const float barY = 1 - m - button / 2;
   engine::Ref<Player> self(&player);
-  overlay::Button(close.gameObject(), close.size, "CloseVideo", [self] {
-    if (self) self->RequestClose();
-  });
+  overlay::IconButton(r, "VideoCloseButton", "CloseVideo", {-a + m + button / 2, barY, -0.05f},
+                      engine::ui::Icon::Close, look_, 110, [self] {
+                        if (self) self->RequestClose();
+                      });
+  auto& countdownDisc = overlay::Disc(r, "VideoCountdownDisc", {a - m - button / 2, barY, -0.03f},
+                                      button, style.accent, 110);
+  player.countdown = &overlay::Text(countdownDisc.gameObject(), "VideoCountdown", {0, 0, -0.01f},
+                                    look_.heading(), std::to_string(kCountdownFrom),
+                                    style.textOnAccent, look_, look_.displayFont(), button);
+
+  const float headerY = barY - button / 2 - gap - look_.heading() / 2;
+  overlay::Text(r, "VideoHeader", {0, headerY, -0.02f}, look_.heading(), words.Get("VIDEO HEADER"),
+                style.text, look_, look_.displayFont(), 2 * a - 2 * m);
+
+  // The foot: which of the two games plays, and how far the video is.
+  const float barHeight = look_.radius();
+  player.progressY = -1 + m + barHeight / 2;
+  player.progressWidth = std::min(2 * a - 2 * m, 10 * button);
+  overlay::Panel(r, "VideoProgressTrack", {0, player.progressY, -0.02f},
+                 {player.progressWidth, barHeight, 0}, style.panelRaised, 101, barHeight / 2);
+  player.progress = &overlay::Panel(r, "VideoProgress", {0, player.progressY, -0.03f},
+                                    {0, barHeight, 0}, style.accent, 102);
+  const float dotY = player.progressY + barHeight / 2 + gap + barHeight / 2;
+  player.dotOn = style.accent;
+  player.dotOff = style.panelRaised;
+  for (int i = 0; i < 2; ++i) {
+    player.dots[i] = &overlay::Disc(r, i == 0 ? "VideoDotHoplin" : "VideoDotStrabon",
+                                    {(i == 0 ? -1.0f : 1.0f) * barHeight, dotY, -0.02f}, barHeight,
+                                    style.panelRaised, 101);
+  }
+
+  // The cards fill what is left between the header and the foot.
+  const float cardTop = headerY - look_.heading() / 2 - m;
+  const float cardBottom = dotY + barHeight / 2 + m;
+  const float cardWidth = std::min(2 * a - 2 * m, 10 * button);
+  player.cardY = (cardTop + cardBottom) / 2;
+  player.cardOffset = a + cardWidth / 2 + m;  // just beyond the view's edge
+  player.aspect = a;
+  BuildHoplin(r, cardWidth, cardTop - cardBottom, player);
+  BuildStrabon(r, cardWidth, cardTop - cardBottom, player);
 
   player.Animate(0);
   uiInput_.Hold(engine_);
   if (auto e = engine_.trace().Event("screen")) e.Str("name", "Video").Bool("shown", true);
+}
+
+HouseAdvertisement::CardArea HouseAdvertisement::BuildCard(engine::GameObject& root,
+                                                           const std::string& name,
+                                                           const char* tagline, float width,
+                                                           float height, Player& player,
+                                                           int index) {
+  const engine::ui::Style& style = look_.style();
+  const float m = look_.margin();
+  const float gap = m / 2;
+  const float inner = width - 2 * m;
+  engine::GameObject& card = overlay::Node(root, "Video" + name, {0, player.cardY, -0.01f});
+  overlay::Panel(card, "Video" + name + "Panel", {0, 0, 0}, {width, height, 0}, style.panelRaised,
+                 101, look_.radius());
+  float y = height / 2 - m - look_.display() / 2;
+  overlay::Text(card, "Video" + name + "Title", {0, y, -0.02f}, look_.display(), name, style.text,
+                look_, look_.displayFont(), inner);
+  const float taglineBox = 2 * look_.body();
+  y -= look_.display() / 2 + gap + taglineBox / 2;
+  auto& line = overlay::Text(card, "Video" + name + "Tagline", {0, y, -0.02f}, look_.body(),
+                             engine_.localization().Get(tagline), style.textDim, look_,
+                             look_.uiFont(), inner, true);
+  line.maxHeight = taglineBox;
+  const float areaTop = y - taglineBox / 2 - gap;
+
+  // The call to play, at the card's foot.
+  const float badgeH = look_.buttonHeight() * 0.8f;
+  const float badgeY = -height / 2 + m + badgeH / 2;
+  engine::GameObject& badge = overlay::Node(card, "Video" + name + "Badge", {0, badgeY, -0.02f});
+  const float badgeW = inner * 0.8f;
+  overlay::Panel(badge, "Video" + name + "BadgePanel", {0, 0, 0}, {badgeW, badgeH, 0},
+                 style.primary, 105, badgeH / 2);
+  overlay::IconGlyph(badge, "Video" + name + "BadgeIcon", {-badgeW / 2 + badgeH / 2, 0, -0.01f},
+                     badgeH * 0.6f, engine::ui::Icon::Play, style.textOnPrimary, look_);
+  overlay::Text(badge, "Video" + name + "BadgeLabel", {badgeH / 4, 0, -0.01f}, look_.body(),
+                engine_.localization().Get("PLAY FOR FREE"), style.textOnPrimary, look_,
+                look_.uiFont(), badgeW - 1.5f * badgeH);
+  player.badges[index] = &badge;
+  return {&card, inner, areaTop, badgeY + badgeH / 2 + gap};
+}
+
+void HouseAdvertisement::BuildHoplin(engine::GameObject& root, float width, float height,
+                                     Player& player) {
+  const engine::ui::Style& style = look_.style();
+  const CardArea area = BuildCard(root, "Hoplin", "HOPLIN TAGLINE", width, height, player, 0);
+  Player::Hoplin& h = player.hoplin;
+  h.card = area.card;
+  h.lane = area.width;
+  const float tall = area.top - area.bottom;
+  const float spacing = h.lane / kClouds;
+  const float ball = std::min(tall * 0.26f, spacing * 0.6f);
+  const float cloudH = ball * 0.5f;
+  const float floorY = area.bottom + tall * 0.15f;
+  h.surfaceY = floorY + cloudH / 2;
+  h.hopHeight = tall * 0.4f;
+  h.ballX = -spacing / 2;
+  // The sun, high behind the hops.
+  overlay::Disc(*area.card, "VideoHoplinSun", {h.lane / 2 - ball, area.top - ball, -0.01f},
+                ball * 1.4f, style.accent, 102);
+  for (int i = 0; i < kClouds; ++i) {
+    h.clouds[i] =
+        &overlay::Panel(*area.card, "VideoHoplinCloud" + std::to_string(i + 1), {0, floorY, -0.01f},
+                        {spacing * 0.7f, cloudH, 0}, style.textDim, 103, cloudH / 2);
+  }
+  h.ball = &overlay::Disc(*area.card, "VideoHoplinBall", {h.ballX, h.surfaceY, -0.03f}, ball,
+                          style.primary, 104)
+                .gameObject();
+  h.ballSize = ball;
+}
+
+void HouseAdvertisement::BuildStrabon(engine::GameObject& root, float width, float height,
+                                      Player& player) {
+  const engine::ui::Style& style = look_.style();
+  const CardArea area = BuildCard(root, "Strabon", "STRABON TAGLINE", width, height, player, 1);
+  Player::Strabon& s = player.strabon;
+  s.card = area.card;
+  s.lane = area.width;
+  s.stripeWidth = s.lane * 0.4f;
+  const float row = (area.top - area.bottom) / kLanes;
+  const engine::Color colours[] = {style.primary, style.accent, style.textDim, style.primary};
+  for (int lane = 0; lane < kLanes; ++lane) {
+    s.laneY[lane] = area.top - row * (static_cast<float>(lane) + 0.5f);
+    for (int i = 0; i < kStripesPerLane; ++i) {
+      s.stripes[lane][i] = &overlay::Panel(
+          *area.card, "VideoStrabonStripe" + std::to_string(lane + 1) + std::to_string(i + 1),
+          {0, s.laneY[lane], -0.02f}, {s.stripeWidth, row * 0.5f, 0}, colours[lane], 102);
+    }
+  }
+  const float runner = row * 0.7f;
+  s.runner = &overlay::Panel(*area.card, "VideoStrabonRunner", {0, s.laneY[0], -0.04f},
+                             {runner, runner, 0}, style.text, 104, look_.radius())
+                  .gameObject();
 }
 
 void HouseAdvertisement::Finish(bool rewarded) {

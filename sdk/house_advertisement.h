@@ -34,8 +34,10 @@ class HouseAdvertisement final : public Advertisement {
   static constexpr float kVideoSeconds = 6;  // real seconds
   static constexpr int kCountdownFrom = 5;
 
-  // The engine must outlive this object.
-  HouseAdvertisement(engine::Engine& engine, AdsSettings settings = {});
+  // The engine must outlive this object; the video takes its look from
+  // `style`.
+  HouseAdvertisement(engine::Engine& engine, AdsSettings settings = {},
+                     const engine::ui::Style& style = {});
   ~HouseAdvertisement() override;
   HouseAdvertisement(const HouseAdvertisement&) = delete;
   HouseAdvertisement& operator=(const HouseAdvertisement&) = delete;
@@ -57,6 +59,16 @@ class HouseAdvertisement final : public Advertisement {
   class Player;
   friend class Player;
 
+  // A game's card: its panel, name, tagline and call to play; the area
+  // left for its moving picture, in the card's own units.
+  struct CardArea {
+    engine::GameObject* card;
+    float width, top, bottom;
+  };
+  CardArea BuildCard(engine::GameObject& root, const std::string& name, const char* tagline,
+                     float width, float height, Player& player, int index);
+  void BuildHoplin(engine::GameObject& root, float width, float height, Player& player);
+  void BuildStrabon(engine::GameObject& root, float width, float height, Player& player);
   void Finish(bool rewarded);
   void Refuse(std::string_view placement, std::string_view reason, std::function<void(bool)> done);
   void RecoverLostVideo();
@@ -64,6 +76,7 @@ class HouseAdvertisement final : public Advertisement {
 
   engine::Engine& engine_;
   AdsSettings settings_;
+  overlay::Look look_;
   double nextAvailableAt_;  // real seconds since launch (Delay mode)
   bool playing_ = false;
   Player* player_ = nullptr;  // cleared by the player when its object goes

@@ -13,15 +13,9 @@ namespace {
 
 using engine::Color;
 
-constexpr Color kShade{0, 0, 0, 0.7f};
-constexpr Color kPanel{0.10f, 0.12f, 0.22f, 1};
-constexpr Color kAccent{1.00f, 0.42f, 0.35f, 1};
-constexpr Color kQuiet{0.22f, 0.25f, 0.38f, 1};
-constexpr Color kWhite{1, 1, 1, 1};
-
 constexpr const char* kAcceptWord = "accept";
 constexpr const char* kDeclineWord = "decline";
-constexpr size_t kLineChars = 26;  // of the explanation, per line
+constexpr int kBodyLines = 5;  // the explanation shrinks to fit this many
 
 std::string_view Trim(std::string_view s) {
   const auto space = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
@@ -61,8 +55,9 @@ class HousePrivacy::Form final : public engine::Component {
   Outcome outcome_ = Outcome::None;
 };
 
-HousePrivacy::HousePrivacy(engine::Engine& engine, std::filesystem::path choiceFile)
-    : engine_(engine), file_(std::move(choiceFile)) {
+HousePrivacy::HousePrivacy(engine::Engine& engine, std::filesystem::path choiceFile,
+                           const engine::ui::Style& style)
+    : engine_(engine), file_(std::move(choiceFile)), look_(style) {
   Load();
 }
 
@@ -109,46 +104,74 @@ void HousePrivacy::ShowPrivacyForm(std::function<void()> onDismissed) {
     };
   };
   const engine::Localization& words = engine_.localization();
+  const engine::ui::Style& style = look_.style();
 
-  // The shade covers the whole view and swallows presses meant for the game.
-  auto& shade = overlay::Sprite(r, "PrivacyShade", {0, 0, 0}, {2 * a * 1.1f, 2.2f, 0}, kShade, 110);
-  overlay::Button(shade.gameObject(), shade.size, "PrivacyShade", nullptr);
+  // The scrim dims the whole view, the HUD included, and swallows presses
+  // meant for the game.
+  overlay::Blocker(r, a, "PrivacyShade", style.scrim, 110);
 
-  const float panelWidth = std::min(1.7f, 2 * a * 0.92f);
-  const float half = panelWidth / 2;
-  overlay::Sprite(r, "PrivacyPanel", {0, 0, -0.01f}, {panelWidth, 1.2f, 0}, kPanel, 111);
-  overlay::Text(r, "PrivacyTitle", {0, 0.44f, -0.02f}, 0.13f, words.Get("PRIVACY"), kWhite);
-  overlay::Text(r, "PrivacyText", {0, 0.12f, -0.02f}, 0.065f,
-                overlay::Wrap(words.Get("PRIVACY TEXT"), kLineChars), kWhite);
+  // One column down a rounded panel: icon, title, explanation, the two
+  // choices; the close button sits in the panel's corner.
+  const float m = look_.margin();
+  const float gap = m / 2;
+  const float buttonH = look_.buttonHeight();
+  const float panelWidth = std::min(2 * a - 2 * m, 10 * buttonH);
+  const float inner = panelWidth - 2 * m;
+  const float iconH = look_.heading() * 1.6f;
+  const float bodyH = kBodyLines * look_.body();
+  const float panelHeight =
+      m + iconH + gap + look_.heading() + gap + bodyH + m + buttonH + gap + buttonH + m;
+  const float top = panelHeight / 2;
+  overlay::Panel(r, "PrivacyPanel", {0, 0, -0.01f}, {panelWidth, panelHeight, 0}, style.panel, 111,
+                 look_.radius());
+
+  float y = top - m - iconH / 2;
+  overlay::IconGlyph(r, "PrivacyIcon", {0, y, -0.02f}, iconH, engine::ui::Icon::Privacy,
+                     style.accent, look_);
+  y -= iconH / 2 + gap + look_.heading() / 2;
+  overlay::Text(r, "PrivacyTitle", {0, y, -0.02f}, look_.heading(), words.Get("PRIVACY"),
+                style.text, look_, look_.displayFont(), inner);
+  y -= look_.heading() / 2 + gap + bodyH / 2;
+  auto& body =
+      overlay::Text(r, "PrivacyText", {0, y, -0.02f}, look_.body(), words.Get("PRIVACY TEXT"),
+                    style.textDim, look_, look_.uiFont(), inner, true);
+  body.maxHeight = bodyH;
+  y -= bodyH / 2 + m + buttonH / 2;
 
   struct ButtonSpec {
     const char* name;
     const char* operation;
     const char* term;
-    float x, y, width;
-    Color color;
+    std::optional<engine::ui::Icon> icon;
+    Color color, textColor;
     Outcome outcome;
   };
-  const float buttonWidth = half * 0.8f;
   const ButtonSpec buttons[] = {
-      {"PrivacyAcceptButton", "PrivacyAccept", "ACCEPT", half * 0.45f, -0.38f, buttonWidth, kAccent,
-       Outcome::Accept},
-      {"PrivacyDeclineButton", "PrivacyDecline", "DECLINE", -half * 0.45f, -0.38f, buttonWidth,
-       kQuiet, Outcome::Decline},
+      {"PrivacyAcceptButton", "PrivacyAccept", "ACCEPT", engine::ui::Icon::Check, style.primary,
+       style.textOnPrimary, Outcome::Accept},
+      {"PrivacyDeclineButton", "PrivacyDecline", "DECLINE", std::nullopt, style.panelRaised,
+       style.text, Outcome::Decline},
   };
   for (const ButtonSpec& b : buttons) {
-    auto& sprite =
-        overlay::Sprite(r, b.name, {b.x, b.y, -0.05f}, {b.width, 0.16f, 0}, b.color, 112);
-    overlay::Text(sprite.gameObject(), std::string(b.name) + "Label", {0, 0, -0.01f}, 0.07f,
-                  words.Get(b.term), kWhite);
+    auto& sprite = overlay::Panel(r, b.name, {0, y, -0.05f}, {inner, buttonH, 0}, b.color, 112,
+                                  look_.radius());
+    // The icon at the left; the caption centred in what is left of the width.
+    const float iconSize = buttonH * 0.5f;
+    const float iconX = -inner / 2 + buttonH / 2;
+    if (b.icon) {
+      overlay::IconGlyph(sprite.gameObject(), std::string(b.name) + "Icon", {iconX, 0, -0.01f},
+                         iconSize, *b.icon, b.textColor, look_);
+    }
+    overlay::Text(sprite.gameObject(), std::string(b.name) + "Label", {0, 0, -0.01f}, look_.body(),
+                  words.Get(b.term), b.textColor, look_, look_.uiFont(), inner - 2 * buttonH);
     overlay::Button(sprite.gameObject(), sprite.size, b.operation, choose(b.outcome));
+    y -= buttonH + gap;
   }
   // Closing leaves the earlier choice, if any, as it was.
-  auto& close =
-      overlay::Sprite(r, "PrivacyCloseButton", {0, -0.72f, -0.05f}, {0.5f, 0.12f, 0}, kQuiet, 112);
-  overlay::Text(close.gameObject(), "PrivacyCloseButtonLabel", {0, 0, -0.01f}, 0.06f,
-                words.Get("CLOSE"), kWhite);
-  overlay::Button(close.gameObject(), close.size, "PrivacyClose", choose(Outcome::Close));
+  const float inset = gap + buttonH / 2;
+  overlay::IconButton(r, "PrivacyCloseButton", "PrivacyClose",
+                      {panelWidth / 2 - inset, top - inset, -0.05f}, engine::ui::Icon::Close, look_,
+                      112, choose(Outcome::Close));
 
   uiInput_.Hold(engine_);
   if (auto e = engine_.trace().Event("screen")) e.Str("name", "PrivacyForm").Bool("shown", true);

@@ -21,8 +21,9 @@ enum class PrivacyChoice { Accept, Decline };
 class HousePrivacy final : public Privacy {
  public:
   // An empty path keeps the choice in memory only. The engine must outlive
-  // this object.
-  HousePrivacy(engine::Engine& engine, std::filesystem::path choiceFile = {});
+  // this object; the form takes its look from `style`.
+  HousePrivacy(engine::Engine& engine, std::filesystem::path choiceFile = {},
+               const engine::ui::Style& style = {});
   ~HousePrivacy() override;
   HousePrivacy(const HousePrivacy&) = delete;
   HousePrivacy& operator=(const HousePrivacy&) = delete;
@@ -46,6 +47,7 @@ class HousePrivacy final : public Privacy {
 
   engine::Engine& engine_;
   std::filesystem::path file_;
+  overlay::Look look_;
   std::optional<PrivacyChoice> choice_;
   engine::ObjectRef root_;   // the form under the camera
   engine::ObjectRef clock_;  // the Form's own object

@@ -4,7 +4,7 @@ namespace sdk {
 
 HouseSdk::HouseSdk(engine::Engine& engine, AdsSettings ads, std::filesystem::path privacyFile,
                    const engine::ui::Style& style)
-    : style_(style), advertisement_(engine, ads), privacy_(engine, std::move(privacyFile)) {
+    : advertisement_(engine, ads, style), privacy_(engine, std::move(privacyFile), style) {
   PublisherSdk::Install(&advertisement_, &privacy_);
 }
 

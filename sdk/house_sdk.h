@@ -16,8 +16,8 @@ namespace sdk {
 class HouseSdk {
  public:
   // Declare it after the engine, so it goes first. An empty privacyFile
-  // keeps the privacy choice in memory. `style` is the game's look, for the
-  // overlays.
+  // keeps the privacy choice in memory. The overlays take their colours,
+  // sizes and fonts from the game's `style`.
   explicit HouseSdk(engine::Engine& engine, AdsSettings ads = {},
                     std::filesystem::path privacyFile = {}, const engine::ui::Style& style = {});
   // Uninstalls whichever of its members are still the installed ones.
@@ -27,10 +27,8 @@ class HouseSdk {
 
   HouseAdvertisement& advertisement() { return advertisement_; }
   HousePrivacy& privacy() { return privacy_; }
-  const engine::ui::Style& style() const { return style_; }
 
  private:
-  engine::ui::Style style_;
   HouseAdvertisement advertisement_;
   HousePrivacy privacy_;
 };

@@ -1,7 +1,6 @@
 #include "sdk/overlay.h"
 
 #include <cmath>
-#include <vector>
 
 namespace sdk::overlay {
 
@@ -22,38 +21,64 @@ class DeferredCall final : public engine::Component {
   std::function<void()> fn_;
 };
 
-bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-size_t CodePoints(std::string_view s) {
-  size_t n = 0;
-  for (char c : s) n += IsContinuationByte(c) ? 0 : 1;
-  return n;
+uint8_t Byte(float channel) {
+  return static_cast<uint8_t>(std::lround(std::fmin(std::fmax(channel, 0.0f), 1.0f) * 255));
 }
 
 }  // namespace
+
+Look::Look(const engine::ui::Style& style)
+    : style_(style), ui_{style.uiFont}, display_{style.displayFont}, icons_{style.iconFont} {}
 
 Root MakeRoot(engine::Engine& engine, std::string name) {
   engine::Camera* camera = engine.mainCamera();
   if (!camera) return {};
   const float w = static_cast<float>(engine.platform().screenWidth());
   const float h = static_cast<float>(engine.platform().screenHeight());
-  const float halfHeight = std::tan(camera->fieldOfView * engine::kDegToRad / 2) * kDepth;
+  const float depth = std::fmax(kDepth, camera->nearClip * 1.5f);
+  const float halfHeight = std::tan(camera->fieldOfView * engine::kDegToRad / 2) * depth;
   engine::GameObject& root =
       engine.scene().CreateObject(std::move(name), &camera->gameObject().transform());
-  root.transform().SetLocalPosition({0, 0, kDepth});
+  root.transform().SetLocalPosition({0, 0, depth});
   root.transform().SetLocalScale({halfHeight, halfHeight, halfHeight});
   return {&root, (w > 0 && h > 0) ? w / h : 1.0f};
 }
 
-engine::SpriteRenderer& Sprite(engine::GameObject& parent, std::string name, engine::Vector3 local,
-                               engine::Vector3 size, engine::Color color, int order) {
-  return engine::ui::Sprite(parent, std::move(name), local, size, {}, color, order);
+engine::SpriteRenderer& Panel(engine::GameObject& parent, std::string name, engine::Vector3 local,
+                              engine::Vector3 size, engine::Color color, int order, float radius) {
+  auto& sprite = engine::ui::Sprite(parent, std::move(name), local, size, {}, color, order);
+  sprite.cornerRadius = radius;
+  return sprite;
+}
+
+engine::SpriteRenderer& Disc(engine::GameObject& parent, std::string name, engine::Vector3 local,
+                             float diameter, engine::Color color, int order) {
+  return Panel(parent, std::move(name), local, {diameter, diameter, 0}, color, order, diameter / 2);
 }
 
 engine::TextMesh& Text(engine::GameObject& parent, std::string name, engine::Vector3 local,
-                       float lineHeight, std::string text, engine::Color color) {
+                       float lineHeight, std::string text, engine::Color color, const Look& look,
+                       const engine::Font& font, float maxWidth, bool wrap) {
   auto& mesh = engine::ui::Text(parent, std::move(name), local, lineHeight, std::move(text), color);
   mesh.sortingOrder = kTextOrder;
+  mesh.font = &font;
+  mesh.maxWidth = maxWidth;
+  mesh.wrap = wrap;
+  const engine::Color o = look.style().outline;
+  mesh.outlineColor[0] = Byte(o.r);
+  mesh.outlineColor[1] = Byte(o.g);
+  mesh.outlineColor[2] = Byte(o.b);
+  mesh.outlineColor[3] = Byte(o.a);
+  return mesh;
+}
+
+engine::TextMesh& IconGlyph(engine::GameObject& parent, std::string name, engine::Vector3 local,
+                            float size, engine::ui::Icon icon, engine::Color color,
+                            const Look& look) {
+  auto& mesh = Text(parent, std::move(name), local, size, engine::ui::IconText(icon), color, look,
+                    look.iconFont(), 0);
+  // An icon is no localized text: the game's font switch must leave it alone.
+  mesh.gameObject().SetTag("Untagged");
   return mesh;
 }
 
@@ -62,51 +87,31 @@ engine::TouchControl& Button(engine::GameObject& object, engine::Vector3 size,
   return engine::ui::Button(object, size, kUiLayer, 0.02f, std::move(operation), std::move(press));
 }
 
-void Defer(engine::Engine& engine, std::function<void()> fn) {
-  engine.scene().CreateObject("SdkDeferredCall").AddComponent<DeferredCall>(std::move(fn));
+engine::SpriteRenderer& Blocker(engine::GameObject& root, float aspect, std::string name,
+                                engine::Color color, int order) {
+  const std::string operation = name;
+  // A little larger than the view, so no edge pixel lets the world through.
+  auto& sprite =
+      Panel(root, std::move(name), {0, 0, 0}, {2 * aspect * 1.1f, 2.2f, 0}, color, order);
+  Button(sprite.gameObject(), sprite.size, operation, nullptr);
+  return sprite;
 }
 
-std::string Wrap(std::string_view text, size_t maxChars) {
-  if (maxChars == 0) maxChars = 1;
-  std::vector<std::string_view> words;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find(' ', start);
-    if (end == std::string_view::npos) end = text.size();
-    if (end > start) words.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  std::string out;
-  size_t lineChars = 0;
-  auto newLine = [&] {
-    if (!out.empty()) out += '\n';
-    lineChars = 0;
-  };
-  for (std::string_view word : words) {
-    size_t chars = CodePoints(word);
-    if (lineChars > 0 && lineChars + 1 + chars <= maxChars) {
-      out += ' ';
-      ++lineChars;
-    } else if (lineChars > 0) {
-      newLine();
-    }
-    // A word longer than a line is cut at code point boundaries.
-    while (chars > maxChars) {
-      size_t bytes = 0, taken = 0;
-      for (; bytes < word.size(); ++bytes) {
-        if (IsContinuationByte(word[bytes])) continue;
-        if (taken == maxChars) break;
-        ++taken;
-      }
-      out += word.substr(0, bytes);
-      word.remove_prefix(bytes);
-      chars -= maxChars;
-      newLine();
-    }
-    out += word;
-    lineChars += chars;
-  }
-  return out;
+engine::SpriteRenderer& IconButton(engine::GameObject& parent, std::string name,
+                                   std::string operation, engine::Vector3 local,
+                                   engine::ui::Icon icon, const Look& look, int order,
+                                   std::function<void()> press) {
+  const engine::ui::Style& s = look.style();
+  const float d = look.buttonHeight();
+  auto& disc = Disc(parent, name, local, d, s.panelRaised, order);
+  IconGlyph(disc.gameObject(), std::move(name) + "Icon", {0, 0, -0.01f}, d * 0.6f, icon, s.text,
+            look);
+  Button(disc.gameObject(), disc.size, std::move(operation), std::move(press));
+  return disc;
+}
+
+void Defer(engine::Engine& engine, std::function<void()> fn) {
+  engine.scene().CreateObject("SdkDeferredCall").AddComponent<DeferredCall>(std::move(fn));
 }
 
 void UiInputHold::Hold(engine::Engine& engine) {

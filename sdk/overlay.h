@@ -2,27 +2,65 @@
 // privacy form), drawn with ordinary scene objects under the main camera.
 //
 // An overlay's root sits kDepth in front of the camera, nearer than the
-// game's own screens, and is scaled so that its local units are "view
-// units": y runs from -1 (bottom edge) to 1 (top edge) and x from -aspect to
-// aspect, whatever the camera's field of view. A blocker control covers the
-// whole view so that a press meant for the overlay never reaches a game
-// button behind it; the overlay's own buttons stand a little nearer still.
+// game's screens and its track, and is scaled so that its local units are
+// "view units": y runs from -1 (bottom edge) to 1 (top edge) and x from
+// -aspect to aspect, whatever the camera's field of view. A blocker control
+// covers the whole view so that a press meant for the overlay never reaches
+// a game button behind it; the overlay's own buttons stand a little nearer.
+//
+// Every colour, size and font comes from the game's Style (through a Look),
+// so the overlays read as part of the game.
 #pragma once
 
 #include <functional>
 #include <string>
-#include <string_view>
 
 #include "engine/engine.h"
 #include "engine/ui/builders.h"
+#include "engine/ui/icons.h"
+#include "engine/ui/style.h"
 
 namespace sdk::overlay {
 
-inline constexpr float kDepth = 2.0f;    // metres in front of the camera
+// Just beyond the camera's default near clip: the track's opaque blocks,
+// which the overlay's quads are depth-tested against, never come this close.
+inline constexpr float kDepth = 0.5f;    // metres in front of the camera
 inline constexpr uint32_t kUiLayer = 5;  // the layer the game's touch controls use
 // Sorting orders: an overlay's sprites use 100 to 119, so they draw above
-// the game's screens and HUD (order 0); its texts draw above its sprites.
+// the game's screens and HUD (the gem counter included); its texts and
+// icons draw above its sprites.
+inline constexpr int kFirstOrder = 100;
 inline constexpr int kTextOrder = 120;
+
+// The Style in view units, and the fonts its texts name. The fonts are
+// kept here because a text points at its font for as long as it draws.
+class Look {
+ public:
+  explicit Look(const engine::ui::Style& style = {});
+  Look(const Look&) = delete;
+  Look& operator=(const Look&) = delete;
+
+  const engine::ui::Style& style() const { return style_; }
+  const engine::Font& uiFont() const { return ui_; }
+  const engine::Font& displayFont() const { return display_; }
+  const engine::Font& iconFont() const { return icons_; }
+
+  // A fraction of the screen's height (the Style's unit) in view units.
+  static float Units(float fraction) { return 2 * fraction; }
+  float display() const { return Units(style_.display); }
+  float heading() const { return Units(style_.heading); }
+  float body() const { return Units(style_.body); }
+  float caption() const { return Units(style_.caption); }
+  float radius() const { return Units(style_.cornerRadius); }
+  float buttonHeight() const { return Units(style_.buttonHeight); }
+  // What an overlay keeps clear around the view's edges and between its
+  // blocks: half a button, so nothing touches an edge or a notch.
+  float margin() const { return buttonHeight() / 2; }
+
+ private:
+  engine::ui::Style style_;
+  engine::Font ui_, display_, icons_;
+};
 
 struct Root {
   engine::GameObject* object = nullptr;
@@ -33,24 +71,39 @@ struct Root {
 Root MakeRoot(engine::Engine& engine, std::string name);
 
 using engine::ui::Node;
-// A plain-coloured panel.
-engine::SpriteRenderer& Sprite(engine::GameObject& parent, std::string name, engine::Vector3 local,
-                               engine::Vector3 size, engine::Color color, int order);
-// Tagged as the game's localized texts are; drawn at kTextOrder.
+// A plain-coloured panel; `radius` rounds its corners.
+engine::SpriteRenderer& Panel(engine::GameObject& parent, std::string name, engine::Vector3 local,
+                              engine::Vector3 size, engine::Color color, int order,
+                              float radius = 0);
+// A circle of `diameter`.
+engine::SpriteRenderer& Disc(engine::GameObject& parent, std::string name, engine::Vector3 local,
+                             float diameter, engine::Color color, int order);
+// A text in `font`, outlined as the Style says, tagged as the game's
+// localized texts are and drawn at kTextOrder. It fits `maxWidth`: wrapped
+// onto more lines when `wrap` is set, else shrunk.
 engine::TextMesh& Text(engine::GameObject& parent, std::string name, engine::Vector3 local,
-                       float lineHeight, std::string text, engine::Color color);
+                       float lineHeight, std::string text, engine::Color color, const Look& look,
+                       const engine::Font& font, float maxWidth, bool wrap = false);
+// One icon glyph of the icon font, `size` tall.
+engine::TextMesh& IconGlyph(engine::GameObject& parent, std::string name, engine::Vector3 local,
+                            float size, engine::ui::Icon icon, engine::Color color,
+                            const Look& look);
 // A box collider on the UI layer over `size` plus a touch control firing
 // `press` on a completed press.
 engine::TouchControl& Button(engine::GameObject& object, engine::Vector3 size,
                              std::string operation, std::function<void()> press);
+// A full-view panel that swallows every press meant for the game behind it.
+engine::SpriteRenderer& Blocker(engine::GameObject& root, float aspect, std::string name,
+                                engine::Color color, int order);
+// A round button showing one icon: the overlays' close "X".
+engine::SpriteRenderer& IconButton(engine::GameObject& parent, std::string name,
+                                   std::string operation, engine::Vector3 local,
+                                   engine::ui::Icon icon, const Look& look, int order,
+                                   std::function<void()> press);
 
 // Runs `fn` once, from an Update in a later step: callbacks that must not
 // run inside the call that asked for them.
 void Defer(engine::Engine& engine, std::function<void()> fn);
-
-// Breaks text into lines of about `maxChars` code points, at spaces where
-// there are any (scripts without spaces break anywhere).
-std::string Wrap(std::string_view text, size_t maxChars);
 
 // The camera's UI input must be on while an overlay is up. Hold (called on
 // show and every step) switches it on when the game had it off; Release

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <string>
 
+#include "tests/engine/allocation_counter.h"
 #include "tests/sdk/sdk_fixture.h"
 
 namespace sdktest {
@@ -24,11 +26,11 @@ struct ParseCase {
 
 TEST(SdkAdsSettingTest, ParsesTheThreeFormsAndRefusesTheRest) {
   const ParseCase cases[] = {
-      {"always", Mode::Always},      {"ALWAYS", Mode::Always}, {" never\n", Mode::Never},
-      {"8", Mode::Delay, 8},         {"2.5", Mode::Delay, 2.5f}, {"0", Mode::Delay, 0},
-      {"", std::nullopt},            {"   ", std::nullopt},     {"sometimes", std::nullopt},
-      {"8s", std::nullopt},          {"-1", std::nullopt},      {"nan", std::nullopt},
-      {"inf", std::nullopt},         {"always on", std::nullopt},
+      {"always", Mode::Always}, {"ALWAYS", Mode::Always},    {" never\n", Mode::Never},
+      {"8", Mode::Delay, 8},    {"2.5", Mode::Delay, 2.5f},  {"0", Mode::Delay, 0},
+      {"", std::nullopt},       {"   ", std::nullopt},       {"sometimes", std::nullopt},
+      {"8s", std::nullopt},     {"-1", std::nullopt},        {"nan", std::nullopt},
+      {"inf", std::nullopt},    {"always on", std::nullopt},
   };
   for (const ParseCase& c : cases) {
     SCOPED_TRACE(std::string("\"") + c.text + "\"");
@@ -153,35 +155,62 @@ TEST_F(HouseVideoTest, PlaysAboutSixRealSecondsAtAnyTimeScaleThenRewardsOnce) {
   }
 }
 
-TEST_F(HouseVideoTest, DrawsTheTwoGamesAndCountsDownFromFive) {
+TEST_F(HouseVideoTest, PromotesTheTwoGamesWithMovingPicturesAndCountsDownFromFive) {
   HouseAdvertisement ads(eng, {Mode::Always, 0});
   Show(ads);
-  for (const char* name : {"VideoBackdrop", "VideoSkyhopTitle", "VideoTileDashTitle",
-                           "VideoCountdown", "VideoCloseButton"}) {
+  for (const char* name : {"VideoBackdrop", "VideoHoplinTitle", "VideoStrabonTitle",
+                           "VideoCountdown", "VideoCloseButton", "VideoHeader"}) {
     engine::GameObject* o = eng.scene().Find(name);
     ASSERT_NE(o, nullptr) << name;
     EXPECT_NE(o->transform().parent(), nullptr);
   }
   // Everything hangs under the main camera, so it moves with it.
   EXPECT_EQ(eng.scene().Find("HouseVideo")->transform().parent(), &camera->transform());
-  EXPECT_EQ(eng.scene().Find("VideoSkyhopTitle")->GetComponent<engine::TextMesh>()->text, "SKYHOP");
-  EXPECT_EQ(eng.scene().Find("VideoTileDashTitle")->GetComponent<engine::TextMesh>()->text,
-            "TILE DASH");
+  EXPECT_EQ(eng.scene().Find("VideoHoplinTitle")->GetComponent<engine::TextMesh>()->text, "Hoplin");
+  EXPECT_EQ(eng.scene().Find("VideoStrabonTitle")->GetComponent<engine::TextMesh>()->text,
+            "Strabon");
 
   auto* countdown = eng.scene().Find("VideoCountdown")->GetComponent<engine::TextMesh>();
-  engine::GameObject* skyhop = eng.scene().Find("VideoSkyhop");
+  auto x = [&](const char* name) { return eng.scene().Find(name)->transform().localPosition().x; };
+  auto y = [&](const char* name) { return eng.scene().Find(name)->transform().localPosition().y; };
+  const float aspect = 1080.0f / 1920.0f;  // the view's half-width
   std::vector<std::string> shown{countdown->text};
-  std::vector<float> skyhopX{skyhop->transform().localPosition().x};
-  for (int second = 0; second < 5; ++second) {
-    RunFor(1);
+  std::vector<float> hoplinX{x("VideoHoplin")}, strabonX{x("VideoStrabon")};
+  std::set<float> ballY, stripeX;
+  for (int step = 1; step <= 5 * 8; ++step) {
+    RunFor(1.0 / 8);
     if (shown.back() != countdown->text) shown.push_back(countdown->text);
-    skyhopX.push_back(skyhop->transform().localPosition().x);
+    if (step % 8 == 0) {
+      hoplinX.push_back(x("VideoHoplin"));
+      strabonX.push_back(x("VideoStrabon"));
+    }
+    if (step < 2 * 8) ballY.insert(y("VideoHoplinBall"));
+    if (step > 3 * 8) stripeX.insert(x("VideoStrabonStripe11"));
   }
   EXPECT_EQ(shown, (std::vector<std::string>{"5", "4", "3", "2", "1"}));
-  // The first card comes in to the centre and leaves again: it moves.
-  EXPECT_LT(skyhopX[0], -1);
-  EXPECT_NEAR(skyhopX[1], 0, 1e-3);
-  EXPECT_LT(skyhopX[4], -1);
+  // Hoplin comes in to the middle and leaves again; Strabon takes its place.
+  EXPECT_LT(hoplinX[0], -aspect);
+  EXPECT_NEAR(hoplinX[1], 0, 1e-3);
+  EXPECT_LT(hoplinX[4], -aspect);
+  EXPECT_GT(strabonX[1], aspect);
+  EXPECT_NEAR(strabonX[4], 0, 1e-3);
+  // And their pictures move: the ball hops, the stripes slide.
+  EXPECT_GT(ballY.size(), 8u);
+  EXPECT_GT(stripeX.size(), 8u);
+}
+
+TEST_F(HouseVideoTest, PlaysWithoutTouchingTheHeap) {
+  HouseAdvertisement ads(eng, {Mode::Always, 0});
+  Show(ads);
+  Frames(2);
+  long allocations = 0;
+  {
+    testsupport::CountAllocations count;
+    RunFor(HouseAdvertisement::kVideoSeconds - 1);
+    allocations = count.count();
+  }
+  EXPECT_TRUE(ads.playing());
+  EXPECT_EQ(allocations, 0) << "everything it moves was made when it opened";
 }
 
 TEST_F(HouseVideoTest, TracesTheCallAndTheScreen) {

@@ -65,15 +65,19 @@ TEST_F(HousePrivacyTest, TheFormShowsLocalizedTextsUnderTheCamera) {
   root->GetComponentsInChildren(texts);
   std::vector<std::string> shown;
   for (engine::TextMesh* t : texts) {
-    EXPECT_TRUE(t->gameObject().CompareTag("TextLabel")) << t->gameObject().name();
+    // Icons are glyphs of the icon font, not localized texts.
+    const bool icon = t->font && t->font->name == "icons";
+    EXPECT_EQ(t->gameObject().CompareTag("TextLabel"), !icon) << t->gameObject().name();
     shown.push_back(t->text);
   }
-  for (const char* word : {"DATENSCHUTZ", "AKZEPTIEREN", "ABLEHNEN", "SCHLIESSEN"}) {
+  for (const char* word : {"DATENSCHUTZ", "AKZEPTIEREN", "ABLEHNEN",
+                           "Wir nutzen deine Daten nur fuer Videos und Punkte."}) {
     EXPECT_NE(std::find(shown.begin(), shown.end(), word), shown.end()) << word;
   }
-  // The long explanation is broken into lines rather than running off the panel.
-  const std::string body = eng.scene().Find("PrivacyText")->GetComponent<engine::TextMesh>()->text;
-  EXPECT_NE(body.find('\n'), std::string::npos) << body;
+  // The long explanation wraps inside the panel rather than running off it.
+  const auto* body = eng.scene().Find("PrivacyText")->GetComponent<engine::TextMesh>();
+  EXPECT_TRUE(body->wrap);
+  EXPECT_GT(body->maxWidth, 0);
   for (const char* name : {"PrivacyAcceptButton", "PrivacyDeclineButton", "PrivacyCloseButton"}) {
     EXPECT_NE(eng.touchControls().Find(name), nullptr) << name;
   }

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "sdk/overlay.h"
 #include "tests/sdk/sdk_fixture.h"
 
 namespace sdktest {
@@ -42,27 +41,6 @@ TEST_F(HouseSdkTest, AnOlderOwnerGoingAwayLeavesTheNewerOneInstalled) {
   older.reset();
   EXPECT_EQ(&PublisherSdk::advertisement(), &newer.advertisement());
   EXPECT_EQ(&PublisherSdk::privacy(), &newer.privacy());
-}
-
-struct WrapCase {
-  const char* text;
-  size_t width;
-  const char* wrapped;
-};
-
-TEST(SdkWrapTest, BreaksAtSpacesOrBetweenCharactersNeverInsideOne) {
-  const WrapCase cases[] = {
-      {"short", 10, "short"},
-      {"We use your data only", 10, "We use\nyour data\nonly"},
-      {"two  spaces", 20, "two spaces"},
-      {"abcdefghij", 4, "abcd\nefgh\nij"},
-      {"我们仅使用您的数据", 4, "我们仅使\n用您的数\n据"},
-      {"", 5, ""},
-  };
-  for (const WrapCase& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(sdk::overlay::Wrap(c.text, c.width), c.wrapped);
-  }
 }
 
 }  // namespace

@@ -26,9 +26,8 @@ class SdkTest : public ::testing::Test {
     engine::GameObject& cameraObject = eng.scene().CreateObject("Main Camera");
     camera = &cameraObject.AddComponent<engine::Camera>();
     eng.SetMainCamera(camera);
-    eng.trace().SetSink([this](std::string_view line) {
-      events.push_back(nlohmann::json::parse(line));
-    });
+    eng.trace().SetSink(
+        [this](std::string_view line) { events.push_back(nlohmann::json::parse(line)); });
     eng.FinishLoading();
     baselineObjects = eng.scene().objectCount();
   }
@@ -90,7 +89,8 @@ class SdkTest : public ::testing::Test {
 // A full-screen game button behind the overlays, as the game's start area is.
 struct GameButton {
   explicit GameButton(engine::Engine& eng, engine::Camera& camera) {
-    engine::GameObject& o = eng.scene().CreateObject("GameButton", &camera.gameObject().transform());
+    engine::GameObject& o =
+        eng.scene().CreateObject("GameButton", &camera.gameObject().transform());
     o.transform().SetLocalPosition({0, 0, 5});
     o.SetLayer(5);
     o.AddComponent<engine::BoxCollider>(Vector3{}, Vector3{8, 12, 0.1f});
