@@ -39,6 +39,17 @@ constexpr int kClouds = 3;     // Hoplin's platforms
 constexpr int kLanes = 4;      // Strabon's rows of stripes
 constexpr int kStripesPerLane = 2;
 
+// Places a pill of `width` centred at x in a lane [-lane/2, lane/2],
+// keeping only the part inside the lane (nothing clips for us).
+void ClipToLane(engine::SpriteRenderer& pill, float x, float width, float lane, float y, float z) {
+  const float left = std::max(x - width / 2, -lane / 2);
+  const float right = std::min(x + width / 2, lane / 2);
+  const float shown = std::max(right - left, 0.0f);
+  pill.size.x = shown;
+  pill.cornerRadius = std::min(shown, pill.size.y) / 2;
+  pill.transform().SetLocalPosition({(left + right) / 2, y, z});
+}
+
 // Wraps x into [0, period).
 float Wrap(float x, float period) {
   const float w = std::fmod(x, period);
@@ -84,7 +95,7 @@ class HouseAdvertisement::Player final : public engine::Component {
   struct Hoplin {
     engine::ObjectRef card, ball;
     engine::Ref<engine::SpriteRenderer> clouds[kClouds];
-    float lane = 1, ballX = 0, surfaceY = 0, hopHeight = 1, ballSize = 0;
+    float lane = 1, ballX = 0, surfaceY = 0, hopHeight = 1, ballSize = 0, cloudWidth = 0;
   } hoplin;
   struct Strabon {
     engine::ObjectRef card, runner;
@@ -161,18 +172,18 @@ class HouseAdvertisement::Player final : public engine::Component {
   // A ball hops from cloud to cloud while the clouds drift past.
   void AnimateHoplin(float t) {
     Hoplin& h = hoplin;
-    const float spacing = h.lane / kClouds;
+    const float spacing = (h.lane + h.cloudWidth) / kClouds;
     constexpr float kHop = 0.62f;  // seconds per hop
     const float drift = spacing * t / kHop;
     for (int i = 0; i < kClouds; ++i) {
       engine::SpriteRenderer* cloud = h.clouds[i].get();
       if (!cloud) continue;
-      // Laid out so that one cloud is under the ball at every landing.
-      const float x = -h.lane / 2 + Wrap(h.ballX + h.lane / 2 + i * spacing - drift, h.lane);
-      cloud->transform().SetLocalPosition({x, cloud->transform().localPosition().y, -0.01f});
-      // Clouds fade in and out at the lane's ends rather than pop.
-      const float edge = std::min(x + h.lane / 2, h.lane / 2 - x);
-      cloud->color.a = Clamp01(edge / (spacing / 2));
+      // Laid out so that one cloud is under the ball at every landing; a
+      // cloud that crosses the lane's end is cut there.
+      const float loop = h.lane + h.cloudWidth;
+      const float x =
+          -loop / 2 + Wrap(h.ballX + loop / 2 + static_cast<float>(i) * spacing - drift, loop);
+      ClipToLane(*cloud, x, h.cloudWidth, h.lane, cloud->transform().localPosition().y, -0.01f);
     }
     const float p = Wrap(t, kHop) / kHop;  // 0 and 1: landed
     const float height = 4 * p * (1 - p);
@@ -190,7 +201,7 @@ class HouseAdvertisement::Player final : public engine::Component {
   // Rows of stripes slide past each other, and a runner darts between them.
   void AnimateStrabon(float t) {
     Strabon& s = strabon;
-    const float period = s.lane / kStripesPerLane;
+    const float period = (s.lane + s.stripeWidth) / kStripesPerLane;
     for (int lane = 0; lane < kLanes; ++lane) {
       const float speed = (lane % 2 ? -1.0f : 1.0f) * s.lane * (0.35f + 0.12f * lane);
       for (int i = 0; i < kStripesPerLane; ++i) {
@@ -200,12 +211,7 @@ class HouseAdvertisement::Player final : public engine::Component {
         // lane; what sticks out of the lane is cut off.
         const float loop = s.lane + s.stripeWidth;
         const float centre = -loop / 2 + Wrap(i * period + lane * 0.37f * period + speed * t, loop);
-        const float left = std::max(centre - s.stripeWidth / 2, -s.lane / 2);
-        const float right = std::min(centre + s.stripeWidth / 2, s.lane / 2);
-        const float width = std::max(right - left, 0.0f);
-        stripe->size.x = width;
-        stripe->cornerRadius = std::min(width, stripe->size.y) / 2;
-        stripe->transform().SetLocalPosition({(left + right) / 2, s.laneY[lane], -0.02f});
+        ClipToLane(*stripe, centre, s.stripeWidth, s.lane, s.laneY[lane], -0.02f);
       }
     }
     if (s.runner) {
@@ -414,6 +420,7 @@ void HouseAdvertisement::BuildHoplin(engine::GameObject& root, float width, floa
   const float tall = area.top - area.bottom;
   const float spacing = h.lane / kClouds;
   const float ball = std::min(tall * 0.26f, spacing * 0.6f);
+  h.cloudWidth = spacing * 0.8f;
   const float cloudH = ball * 0.5f;
   const float floorY = area.bottom + tall * 0.15f;
   h.surfaceY = floorY + cloudH / 2;
@@ -421,7 +428,7 @@ void HouseAdvertisement::BuildHoplin(engine::GameObject& root, float width, floa
   h.ballX = -spacing / 2;
   // The sun, high behind the hops.
   overlay::Disc(*area.card, "VideoHoplinSun", {h.lane / 2 - ball, area.top - ball, -0.01f},
-                ball * 1.4f, style.accent, 102);
+                ball * 1.1f, style.accent, 102);
   for (int i = 0; i < kClouds; ++i) {
     h.clouds[i] =
         &overlay::Panel(*area.card, "VideoHoplinCloud" + std::to_string(i + 1), {0, floorY, -0.01f},

@@ -15,7 +15,7 @@ using engine::Color;
 
 constexpr const char* kAcceptWord = "accept";
 constexpr const char* kDeclineWord = "decline";
-constexpr int kBodyLines = 5;  // the explanation shrinks to fit this many
+constexpr int kBodyLines = 4;  // the explanation shrinks to fit this many
 
 std::string_view Trim(std::string_view s) {
   const auto space = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
