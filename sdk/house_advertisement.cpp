@@ -399,12 +399,12 @@ HouseAdvertisement::CardArea HouseAdvertisement::BuildCard(engine::GameObject& r
   const float badgeY = -height / 2 + m + badgeH / 2;
   engine::GameObject& badge = overlay::Node(card, "Video" + name + "Badge", {0, badgeY, -0.02f});
   const float badgeW = inner * 0.8f;
-  overlay::Panel(badge, "Video" + name + "BadgePanel", {0, 0, 0}, {badgeW, badgeH, 0},
-                 style.primary, 105, badgeH / 2);
+  overlay::Panel(badge, "Video" + name + "BadgePanel", {0, 0, 0}, {badgeW, badgeH, 0}, style.accent,
+                 105, badgeH / 2);
   overlay::IconGlyph(badge, "Video" + name + "BadgeIcon", {-badgeW / 2 + badgeH / 2, 0, -0.01f},
-                     badgeH * 0.6f, engine::ui::Icon::Play, style.textOnPrimary, look_);
+                     badgeH * 0.6f, engine::ui::Icon::Play, style.textOnAccent, look_);
   overlay::Text(badge, "Video" + name + "BadgeLabel", {badgeH / 4, 0, -0.01f}, look_.body(),
-                engine_.localization().Get("PLAY FOR FREE"), style.textOnPrimary, look_,
+                engine_.localization().Get("PLAY FOR FREE"), style.textOnAccent, look_,
                 look_.uiFont(), badgeW - 1.5f * badgeH);
   player.badges[index] = &badge;
   return {&card, inner, areaTop, badgeY + badgeH / 2 + gap};

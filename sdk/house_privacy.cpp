@@ -146,11 +146,12 @@ void HousePrivacy::ShowPrivacyForm(std::function<void()> onDismissed) {
     Color color, textColor;
     Outcome outcome;
   };
+  // Consent is asked, not steered: both answers get the same weight.
   const ButtonSpec buttons[] = {
-      {"PrivacyAcceptButton", "PrivacyAccept", "ACCEPT", engine::ui::Icon::Check, style.primary,
-       style.textOnPrimary, Outcome::Accept},
-      {"PrivacyDeclineButton", "PrivacyDecline", "DECLINE", std::nullopt, style.panelRaised,
-       style.text, Outcome::Decline},
+      {"PrivacyAcceptButton", "PrivacyAccept", "ACCEPT", engine::ui::Icon::Check, style.panelRaised,
+       style.text, Outcome::Accept},
+      {"PrivacyDeclineButton", "PrivacyDecline", "DECLINE", engine::ui::Icon::Close,
+       style.panelRaised, style.text, Outcome::Decline},
   };
   for (const ButtonSpec& b : buttons) {
     auto& sprite = overlay::Panel(r, b.name, {0, y, -0.05f}, {inner, buttonH, 0}, b.color, 112,
