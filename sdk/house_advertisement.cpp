@@ -106,7 +106,7 @@ class HouseAdvertisement::Player final : public engine::Component {
   engine::Ref<engine::TextMesh> countdown;
   engine::Ref<engine::SpriteRenderer> progress, dots[2];
   engine::Color dotOn{}, dotOff{};
-  float aspect = 1, cardOffset = 2, cardY = 0, progressWidth = 1, progressX = 0, progressY = 0;
+  float cardOffset = 2, cardY = 0, progressWidth = 1, progressY = 0;
 
   void Update() override {
     if (!owner_) return;
@@ -164,8 +164,7 @@ class HouseAdvertisement::Player final : public engine::Component {
       const float width = progressWidth * Clamp01(t / kVideoSeconds);
       progress->size.x = width;
       progress->cornerRadius = std::min(width, progress->size.y) / 2;
-      progress->transform().SetLocalPosition(
-          {progressX - progressWidth / 2 + width / 2, progressY, -0.03f});
+      progress->transform().SetLocalPosition({-progressWidth / 2 + width / 2, progressY, -0.03f});
     }
   }
 
@@ -308,7 +307,6 @@ void HouseAdvertisement::ShowRewardedVideo(std::string_view placementName,
   clock_ = &clock;
   auto& player = clock.AddComponent<Player>(*this);
   player_ = &player;
-  player.aspect = a;
 
   const engine::ui::Style& style = look_.style();
   const engine::Localization& words = engine_.localization();
@@ -362,7 +360,6 @@ void HouseAdvertisement::ShowRewardedVideo(std::string_view placementName,
   const float cardWidth = std::min(2 * a - 2 * m, 10 * button);
   player.cardY = (cardTop + cardBottom) / 2;
   player.cardOffset = a + cardWidth / 2 + m;  // just beyond the view's edge
-  player.aspect = a;
   BuildHoplin(r, cardWidth, cardTop - cardBottom, player);
   BuildStrabon(r, cardWidth, cardTop - cardBottom, player);
 
