@@ -36,6 +36,7 @@ constexpr float kHalfSwitch = HouseAdvertisement::kVideoSeconds / 2;  // second 
 constexpr float kSlide = 0.5f;                                        // seconds to slide a card
 constexpr float kPop = 0.25f;  // seconds a new countdown digit takes to settle
 constexpr int kClouds = 3;     // Hoplin's platforms
+constexpr int kFarClouds = 2;  // drifting slowly in its sky
 constexpr int kLanes = 4;      // Strabon's rows of stripes
 constexpr int kStripesPerLane = 2;
 
@@ -94,7 +95,7 @@ class HouseAdvertisement::Player final : public engine::Component {
   // scales and recolours them.
   struct Hoplin {
     engine::ObjectRef card, ball;
-    engine::Ref<engine::SpriteRenderer> clouds[kClouds];
+    engine::Ref<engine::SpriteRenderer> clouds[kClouds], farClouds[kFarClouds];
     float lane = 1, ballX = 0, surfaceY = 0, hopHeight = 1, ballSize = 0, cloudWidth = 0;
   } hoplin;
   struct Strabon {
@@ -183,6 +184,15 @@ class HouseAdvertisement::Player final : public engine::Component {
       const float x =
           -loop / 2 + Wrap(h.ballX + loop / 2 + static_cast<float>(i) * spacing - drift, loop);
       ClipToLane(*cloud, x, h.cloudWidth, h.lane, cloud->transform().localPosition().y, -0.01f);
+    }
+    // The sky behind moves at a third of the pace.
+    for (int i = 0; i < kFarClouds; ++i) {
+      engine::SpriteRenderer* cloud = h.farClouds[i].get();
+      if (!cloud) continue;
+      const float loop = h.lane + h.cloudWidth;
+      const float x =
+          -loop / 2 + Wrap(static_cast<float>(i) * loop / kFarClouds + loop / 4 - drift / 3, loop);
+      ClipToLane(*cloud, x, h.cloudWidth, h.lane, cloud->transform().localPosition().y, -0.005f);
     }
     const float p = Wrap(t, kHop) / kHop;  // 0 and 1: landed
     const float height = 4 * p * (1 - p);
