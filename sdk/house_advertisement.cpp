@@ -40,14 +40,17 @@ constexpr int kFarClouds = 2;  // drifting slowly in its sky
 constexpr int kLanes = 4;      // Strabon's rows of stripes
 constexpr int kStripesPerLane = 2;
 
-// Places a pill of `width` centred at x in a lane [-lane/2, lane/2],
-// keeping only the part inside the lane (nothing clips for us).
-void ClipToLane(engine::SpriteRenderer& pill, float x, float width, float lane, float y, float z) {
+// Places a pill of `width` × `height` centred at x in a lane [-lane/2,
+// lane/2], keeping only the part inside the lane (nothing clips for us); a
+// sliver thinner than the pill is tall shrinks to a dot rather than a bar.
+void ClipToLane(engine::SpriteRenderer& pill, float x, float width, float height, float lane,
+                float y, float z) {
   const float left = std::max(x - width / 2, -lane / 2);
   const float right = std::min(x + width / 2, lane / 2);
   const float shown = std::max(right - left, 0.0f);
   pill.size.x = shown;
-  pill.cornerRadius = std::min(shown, pill.size.y) / 2;
+  pill.size.y = std::min(height, shown);
+  pill.cornerRadius = pill.size.y / 2;
   pill.transform().SetLocalPosition({(left + right) / 2, y, z});
 }
 
@@ -96,12 +99,13 @@ class HouseAdvertisement::Player final : public engine::Component {
   struct Hoplin {
     engine::ObjectRef card, ball;
     engine::Ref<engine::SpriteRenderer> clouds[kClouds], farClouds[kFarClouds];
-    float lane = 1, ballX = 0, surfaceY = 0, hopHeight = 1, ballSize = 0, cloudWidth = 0;
+    float lane = 1, ballX = 0, surfaceY = 0, hopHeight = 1, ballSize = 0, cloudWidth = 0,
+          cloudHeight = 0;
   } hoplin;
   struct Strabon {
     engine::ObjectRef card, runner;
     engine::Ref<engine::SpriteRenderer> stripes[kLanes][kStripesPerLane];
-    float lane = 1, stripeWidth = 0, laneY[kLanes] = {};
+    float lane = 1, stripeWidth = 0, stripeHeight = 0, laneY[kLanes] = {};
   } strabon;
   engine::ObjectRef badges[2];
   engine::Ref<engine::TextMesh> countdown;
@@ -183,7 +187,8 @@ class HouseAdvertisement::Player final : public engine::Component {
       const float loop = h.lane + h.cloudWidth;
       const float x =
           -loop / 2 + Wrap(h.ballX + loop / 2 + static_cast<float>(i) * spacing - drift, loop);
-      ClipToLane(*cloud, x, h.cloudWidth, h.lane, cloud->transform().localPosition().y, -0.01f);
+      ClipToLane(*cloud, x, h.cloudWidth, h.cloudHeight, h.lane,
+                 cloud->transform().localPosition().y, -0.01f);
     }
     // The sky behind moves at a third of the pace.
     for (int i = 0; i < kFarClouds; ++i) {
@@ -192,7 +197,8 @@ class HouseAdvertisement::Player final : public engine::Component {
       const float loop = h.lane + h.cloudWidth;
       const float x =
           -loop / 2 + Wrap(static_cast<float>(i) * loop / kFarClouds + loop / 4 - drift / 3, loop);
-      ClipToLane(*cloud, x, h.cloudWidth, h.lane, cloud->transform().localPosition().y, -0.005f);
+      ClipToLane(*cloud, x, h.cloudWidth, h.cloudHeight, h.lane,
+                 cloud->transform().localPosition().y, -0.005f);
     }
     const float p = Wrap(t, kHop) / kHop;  // 0 and 1: landed
     const float height = 4 * p * (1 - p);
@@ -220,7 +226,7 @@ class HouseAdvertisement::Player final : public engine::Component {
         // lane; what sticks out of the lane is cut off.
         const float loop = s.lane + s.stripeWidth;
         const float centre = -loop / 2 + Wrap(i * period + lane * 0.37f * period + speed * t, loop);
-        ClipToLane(*stripe, centre, s.stripeWidth, s.lane, s.laneY[lane], -0.02f);
+        ClipToLane(*stripe, centre, s.stripeWidth, s.stripeHeight, s.lane, s.laneY[lane], -0.02f);
       }
     }
     if (s.runner) {
@@ -429,6 +435,7 @@ void HouseAdvertisement::BuildHoplin(engine::GameObject& root, float width, floa
   const float ball = std::min(tall * 0.26f, spacing * 0.6f);
   h.cloudWidth = spacing * 0.8f;
   const float cloudH = ball * 0.5f;
+  h.cloudHeight = cloudH;
   const float floorY = area.bottom + tall * 0.15f;
   h.surfaceY = floorY + cloudH / 2;
   h.hopHeight = tall * 0.4f;
@@ -436,10 +443,19 @@ void HouseAdvertisement::BuildHoplin(engine::GameObject& root, float width, floa
   // The sun, high behind the hops.
   overlay::Disc(*area.card, "VideoHoplinSun", {h.lane / 2 - ball, area.top - ball, -0.01f},
                 ball * 1.1f, style.accent, 102);
+  // Far clouds: the near ones' colour, faint with distance.
+  const engine::Color haze{style.textDim.r, style.textDim.g, style.textDim.b,
+                           style.textDim.a * 0.25f};
+  for (int i = 0; i < kFarClouds; ++i) {
+    const float y = area.top - tall * (0.3f + 0.22f * static_cast<float>(i));
+    h.farClouds[i] =
+        &overlay::Panel(*area.card, "VideoHoplinFarCloud" + std::to_string(i + 1), {0, y, -0.005f},
+                        {h.cloudWidth, cloudH, 0}, haze, 102, cloudH / 2);
+  }
   for (int i = 0; i < kClouds; ++i) {
     h.clouds[i] =
         &overlay::Panel(*area.card, "VideoHoplinCloud" + std::to_string(i + 1), {0, floorY, -0.01f},
-                        {spacing * 0.7f, cloudH, 0}, style.textDim, 103, cloudH / 2);
+                        {h.cloudWidth, cloudH, 0}, style.textDim, 103, cloudH / 2);
   }
   h.ball = &overlay::Disc(*area.card, "VideoHoplinBall", {h.ballX, h.surfaceY, -0.03f}, ball,
                           style.primary, 104)
@@ -456,6 +472,7 @@ void HouseAdvertisement::BuildStrabon(engine::GameObject& root, float width, flo
   s.lane = area.width;
   s.stripeWidth = s.lane * 0.4f;
   const float row = (area.top - area.bottom) / kLanes;
+  s.stripeHeight = row * 0.5f;
   const engine::Color colours[] = {style.primary, style.accent, style.textDim, style.primary};
   for (int lane = 0; lane < kLanes; ++lane) {
     s.laneY[lane] = area.top - row * (static_cast<float>(lane) + 0.5f);

@@ -65,9 +65,10 @@ engine::TextMesh& Text(engine::GameObject& parent, std::string name, engine::Vec
   mesh.maxWidth = maxWidth;
   mesh.wrap = wrap;
   // Light texts get the Style's dark outline; a dark text on a light
-  // surface would only thicken into a smudge, so its outline is itself.
+  // surface would only thicken into a smudge, so its outline is clear.
   const bool light = 0.2126f * color.r + 0.7152f * color.g + 0.0722f * color.b > 0.5f;
-  const engine::Color o = light ? look.style().outline : color;
+  const engine::Color o =
+      light ? look.style().outline : engine::Color{color.r, color.g, color.b, 0};
   mesh.outlineColor[0] = Byte(o.r);
   mesh.outlineColor[1] = Byte(o.g);
   mesh.outlineColor[2] = Byte(o.b);
