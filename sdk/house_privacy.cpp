@@ -138,34 +138,32 @@ void HousePrivacy::ShowPrivacyForm(std::function<void()> onDismissed) {
   body.maxHeight = bodyH;
   y -= bodyH / 2 + m + buttonH / 2;
 
-  struct ButtonSpec {
+  struct Choice {
     const char* name;
     const char* operation;
     const char* term;
     std::optional<engine::ui::Icon> icon;
-    Color color, textColor;
     Outcome outcome;
   };
-  // Consent is asked, not steered: both answers get the same weight.
-  const ButtonSpec buttons[] = {
-      {"PrivacyAcceptButton", "PrivacyAccept", "ACCEPT", engine::ui::Icon::Check, style.panelRaised,
-       style.text, Outcome::Accept},
+  const Choice buttons[] = {
+      {"PrivacyAcceptButton", "PrivacyAccept", "ACCEPT", engine::ui::Icon::Check, Outcome::Accept},
       {"PrivacyDeclineButton", "PrivacyDecline", "DECLINE", engine::ui::Icon::Close,
-       style.panelRaised, style.text, Outcome::Decline},
+       Outcome::Decline},
   };
-  for (const ButtonSpec& b : buttons) {
-    auto& sprite = overlay::Panel(r, b.name, {0, y, -0.05f}, {inner, buttonH, 0}, b.color, 112,
-                                  look_.radius());
-    // The icon at the left; the caption centred in what is left of the width.
-    const float iconSize = buttonH * 0.5f;
-    const float iconX = -inner / 2 + buttonH / 2;
-    if (b.icon) {
-      overlay::IconGlyph(sprite.gameObject(), std::string(b.name) + "Icon", {iconX, 0, -0.01f},
-                         iconSize, *b.icon, b.textColor, look_);
-    }
-    overlay::Text(sprite.gameObject(), std::string(b.name) + "Label", {0, 0, -0.01f}, look_.body(),
-                  words.Get(b.term), b.textColor, look_, look_.uiFont(), inner - 2 * buttonH);
-    overlay::Button(sprite.gameObject(), sprite.size, b.operation, choose(b.outcome));
+  for (const Choice& b : buttons) {
+    engine::ui::ButtonSpec spec;
+    spec.name = b.name;
+    spec.at = {0, y, -0.05f};
+    spec.size = {inner, buttonH, 0};
+    spec.radius = look_.radius();
+    spec.look = look_.kit().Secondary();
+    spec.hasIcon = b.icon.has_value();
+    if (b.icon) spec.icon = *b.icon;
+    spec.iconSize = buttonH * 0.5f;
+    spec.caption = words.Get(b.term);
+    spec.captionSize = look_.body();
+    spec.captionLines = 1;
+    overlay::StyledButton(r, std::move(spec), b.operation, look_, 112, choose(b.outcome));
     y -= buttonH + gap;
   }
   // Closing leaves the earlier choice, if any, as it was.

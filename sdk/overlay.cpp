@@ -27,9 +27,6 @@ uint8_t Byte(float channel) {
 
 }  // namespace
 
-Look::Look(const engine::ui::Style& style)
-    : style_(style), ui_{style.uiFont}, display_{style.displayFont}, icons_{style.iconFont} {}
-
 Root MakeRoot(engine::Engine& engine, std::string name) {
   engine::Camera* camera = engine.mainCamera();
   if (!camera) return {};
@@ -79,11 +76,9 @@ engine::TextMesh& Text(engine::GameObject& parent, std::string name, engine::Vec
 engine::TextMesh& IconGlyph(engine::GameObject& parent, std::string name, engine::Vector3 local,
                             float size, engine::ui::Icon icon, engine::Color color,
                             const Look& look) {
-  auto& mesh = Text(parent, std::move(name), local, size, engine::ui::IconText(icon), color, look,
-                    look.iconFont(), 0);
-  // An icon is no localized text: the game's font switch must leave it alone.
-  mesh.gameObject().SetTag("Untagged");
-  return mesh;
+  auto& glyph = look.kit().IconGlyph(parent, std::move(name), local, icon, size, color);
+  glyph.sortingOrder = kTextOrder;
+  return glyph;
 }
 
 engine::TouchControl& Button(engine::GameObject& object, engine::Vector3 size,
@@ -101,17 +96,41 @@ engine::SpriteRenderer& Blocker(engine::GameObject& root, float aspect, std::str
   return sprite;
 }
 
-engine::SpriteRenderer& IconButton(engine::GameObject& parent, std::string name,
+engine::ui::ButtonParts StyledButton(engine::GameObject& parent, engine::ui::ButtonSpec spec,
+                                     std::string operation, const Look& look, int order,
+                                     std::function<void()> press) {
+  spec.hidden = false;  // an overlay shows at once
+  engine::ui::ButtonParts parts =
+      look.kit().Button(parent, spec, kUiLayer, 0.02f, std::move(press));
+  parts.control->pressName = std::move(operation);
+  parts.background->sortingOrder = order;
+  if (parts.icon) {
+    parts.icon->sortingOrder = kTextOrder;
+    parts.icon->gameObject().SetName(spec.name + "Icon");
+  }
+  if (parts.caption) {
+    parts.caption->sortingOrder = kTextOrder;
+    parts.caption->gameObject().SetName(spec.name + "Label");
+  }
+  return parts;
+}
+
+engine::ui::ButtonParts IconButton(engine::GameObject& parent, std::string name,
                                    std::string operation, engine::Vector3 local,
                                    engine::ui::Icon icon, const Look& look, int order,
                                    std::function<void()> press) {
-  const engine::ui::Style& s = look.style();
   const float d = look.buttonHeight();
-  auto& disc = Disc(parent, name, local, d, s.panelRaised, order);
-  IconGlyph(disc.gameObject(), std::move(name) + "Icon", {0, 0, -0.01f}, d * 0.6f, icon, s.text,
-            look);
-  Button(disc.gameObject(), disc.size, std::move(operation), std::move(press));
-  return disc;
+  engine::ui::ButtonSpec spec;
+  spec.name = std::move(name);
+  spec.at = local;
+  spec.size = {d, d, 0};
+  spec.radius = d / 2;
+  spec.look = look.kit().Secondary();
+  spec.hasIcon = true;
+  spec.icon = icon;
+  spec.place = engine::ui::IconPlace::Alone;
+  spec.iconSize = d * 0.6f;
+  return StyledButton(parent, std::move(spec), std::move(operation), look, order, std::move(press));
 }
 
 void Defer(engine::Engine& engine, std::function<void()> fn) {

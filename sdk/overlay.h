@@ -18,6 +18,7 @@
 #include "engine/engine.h"
 #include "engine/ui/builders.h"
 #include "engine/ui/icons.h"
+#include "engine/ui/kit.h"
 #include "engine/ui/style.h"
 
 namespace sdk::overlay {
@@ -32,34 +33,32 @@ inline constexpr uint32_t kUiLayer = 5;  // the layer the game's touch controls 
 inline constexpr int kFirstOrder = 100;
 inline constexpr int kTextOrder = 120;
 
-// The Style in view units, and the fonts its texts name. The fonts are
-// kept here because a text points at its font for as long as it draws.
+// The Style in view units (the view is 2 tall), with the UI kit's fonts
+// and glyphs.
 class Look {
  public:
-  explicit Look(const engine::ui::Style& style = {});
-  Look(const Look&) = delete;
-  Look& operator=(const Look&) = delete;
+  explicit Look(const engine::ui::Style& style = {}) : kit_(style, 2) {}
 
-  const engine::ui::Style& style() const { return style_; }
-  const engine::Font& uiFont() const { return ui_; }
-  const engine::Font& displayFont() const { return display_; }
-  const engine::Font& iconFont() const { return icons_; }
+  const engine::ui::Kit& kit() const { return kit_; }
+  const engine::ui::Style& style() const { return kit_.style(); }
+  const engine::Font& uiFont() const { return kit_.uiFont(); }
+  const engine::Font& displayFont() const { return kit_.displayFont(); }
+  const engine::Font& iconFont() const { return kit_.iconFont(); }
 
   // A fraction of the screen's height (the Style's unit) in view units.
   static float Units(float fraction) { return 2 * fraction; }
-  float display() const { return Units(style_.display); }
-  float heading() const { return Units(style_.heading); }
-  float body() const { return Units(style_.body); }
-  float caption() const { return Units(style_.caption); }
-  float radius() const { return Units(style_.cornerRadius); }
-  float buttonHeight() const { return Units(style_.buttonHeight); }
+  float display() const { return Units(style().display); }
+  float heading() const { return Units(style().heading); }
+  float body() const { return Units(style().body); }
+  float caption() const { return Units(style().caption); }
+  float radius() const { return Units(style().cornerRadius); }
+  float buttonHeight() const { return Units(style().buttonHeight); }
   // What an overlay keeps clear around the view's edges and between its
   // blocks: half a button, so nothing touches an edge or a notch.
   float margin() const { return buttonHeight() / 2; }
 
  private:
-  engine::ui::Style style_;
-  engine::Font ui_, display_, icons_;
+  engine::ui::Kit kit_;
 };
 
 struct Root {
@@ -84,7 +83,7 @@ engine::SpriteRenderer& Disc(engine::GameObject& parent, std::string name, engin
 engine::TextMesh& Text(engine::GameObject& parent, std::string name, engine::Vector3 local,
                        float lineHeight, std::string text, engine::Color color, const Look& look,
                        const engine::Font& font, float maxWidth, bool wrap = false);
-// One icon glyph of the icon font, `size` tall.
+// One icon glyph of the icon font, `size` tall, centred on `local`.
 engine::TextMesh& IconGlyph(engine::GameObject& parent, std::string name, engine::Vector3 local,
                             float size, engine::ui::Icon icon, engine::Color color,
                             const Look& look);
@@ -95,8 +94,14 @@ engine::TouchControl& Button(engine::GameObject& object, engine::Vector3 size,
 // A full-view panel that swallows every press meant for the game behind it.
 engine::SpriteRenderer& Blocker(engine::GameObject& root, float aspect, std::string name,
                                 engine::Color color, int order);
-// A round button showing one icon: the overlays' close "X".
-engine::SpriteRenderer& IconButton(engine::GameObject& parent, std::string name,
+// A button of the UI kit (its pressed look included) at an overlay's
+// orders: the face at `order`, its icon and caption above. The touch
+// control runs `operation`; the caption and icon are named after the button.
+engine::ui::ButtonParts StyledButton(engine::GameObject& parent, engine::ui::ButtonSpec spec,
+                                     std::string operation, const Look& look, int order,
+                                     std::function<void()> press);
+// A round secondary button showing one icon: the overlays' close "X".
+engine::ui::ButtonParts IconButton(engine::GameObject& parent, std::string name,
                                    std::string operation, engine::Vector3 local,
                                    engine::ui::Icon icon, const Look& look, int order,
                                    std::function<void()> press);

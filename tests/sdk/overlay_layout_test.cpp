@@ -141,7 +141,10 @@ TEST_F(OverlayInGameTest, CloseButtonsStayInsideTheViewAndAwayFromTheGemCounter)
       SCOPED_TRACE(which);
       engine::GameObject& root = which[0] == 'v' ? ShowVideo() : ShowPrivacy();
       const char* name = which[0] == 'v' ? "VideoCloseButton" : "PrivacyCloseButton";
-      auto* sprite = eng().scene().Find(name)->GetComponent<engine::SpriteRenderer>();
+      auto* sprite = eng()
+                         .scene()
+                         .Find(std::string(name) + "Background")
+                         ->GetComponent<engine::SpriteRenderer>();
       ASSERT_NE(sprite, nullptr);
       const Box box = SpriteBox(root, *sprite);
       EXPECT_GE(box.left, -aspect + edge);
