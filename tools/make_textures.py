@@ -1,10 +1,10 @@
 #!/usr/bin/python3
-"""Draws the game's small images (button shapes, icons, the "+1" of a gem,
-ball looks) as PNGs.
+"""Draws the game's few images, the "+1" of a gem and the ball looks, as PNGs.
+Panels and icons are not images: the renderer draws panels as distance-field
+shapes and icons from the icon font.
 
-Shapes are white on transparent so a sprite's colour tints them; the "+1"
-is gold in a dark rim, and ball looks are in colour. Everything is computed from signed distances, so edges are
-smooth at any size. Usage: make_textures.py OUTPUT_DIR
+The "+1" is gold in a dark rim, computed from signed distances so its edges
+are smooth at any size. Usage: make_textures.py OUTPUT_DIR
 """
 import math
 import os
@@ -40,37 +40,17 @@ def cover(distance, soft=0.012):
     return max(0.0, min(1.0, 0.5 - distance / soft))
 
 
-def circle(x, y, cx, cy, r):
-    return math.hypot(x - cx, y - cy) - r
-
 
 def box(x, y, cx, cy, hw, hh, radius=0.0):
     qx, qy = abs(x - cx) - hw + radius, abs(y - cy) - hh + radius
     return math.hypot(max(qx, 0), max(qy, 0)) + min(max(qx, qy), 0) - radius
 
 
-def white(alpha):
-    return (1, 1, 1, alpha)
 
 
-def heart(x, y):
-    # Two circles and a triangle-ish bottom, in a unit square (y down).
-    x, y = (x - 0.5) * 1.25, (0.55 - y) * 1.25
-    d1 = circle(x, y, -0.17, 0.12, 0.2)
-    d2 = circle(x, y, 0.17, 0.12, 0.2)
-    # The point: a wedge under the circles, apex at the bottom.
-    bottom = max(abs(x) * 0.8 - (y + 0.38) * 0.6, y - 0.1)
-    return min(d1, d2, bottom)
 
 
-def diamond(x, y):
-    return abs(x - 0.5) * 1.0 + abs(y - 0.5) * 0.75 - 0.34
 
-
-def play(x, y):
-    # A right-pointing triangle.
-    px, py = x - 0.42, y - 0.5
-    return max(-px - 0.16, abs(py) * 1.7 + px * 0.95 - 0.27)
 
 
 def segment(x, y, ax, ay, bx, by, r):
@@ -101,24 +81,10 @@ def gold_outlined(distance, y, width=0.035, outline=(0.18, 0.09, 0.02)):
     return tuple(o + (g - o) * k for o, g in zip(outline, gold)) + (alpha,)
 
 
-def finger(x, y):
-    # A pointing finger: a long rounded bar with a rounder palm below.
-    tip = box(x, y, 0.5, 0.38, 0.09, 0.3, 0.09)
-    palm = box(x, y, 0.55, 0.78, 0.22, 0.18, 0.1)
-    return min(tip, palm)
 
 
 SHAPES = {
-    "button_round": (128, 128, lambda x, y: white(cover(circle(x, y, 0.5, 0.5, 0.47)))),
-    "panel": (256, 128, lambda x, y: white(cover(box(x, y * 0.5, 0.5, 0.25, 0.48, 0.23, 0.08)))),
-    "bar": (128, 16, lambda x, y: white(cover(box(x, y / 8, 0.5, 1 / 16, 0.49, 1 / 16 - 0.01, 1 / 16 - 0.01), 0.01))),
-    "soft_panel": (64, 64, lambda x, y: white(cover(box(x, y, 0.5, 0.5, 0.46, 0.46, 0.2)))),
-    "icon_like": (128, 128, lambda x, y: white(cover(heart(x, y)))),
-    "icon_gem": (128, 128, lambda x, y: white(cover(diamond(x, y)))),
-    "icon_video": (128, 128, lambda x, y: white(cover(play(x, y)))),
-    "finger": (96, 128, lambda x, y: white(cover(finger(x, y), 0.02))),
     "plus_one": (256, 128, lambda x, y: gold_outlined(plus_one(x, y), y)),
-    "glow": (128, 128, lambda x, y: white(max(0.0, 1 - math.hypot(x - 0.5, y - 0.5) / 0.5) ** 2)),
 }
 
 
