@@ -19,25 +19,7 @@
 #include "backends/gl/renderer.h"
 #include "game/play/game_controller.h"
 #include "host/font_files.h"
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}  // namespace
-
-// The replaced new takes from malloc, so free is the matching release; GCC
-// cannot see that through the replacement.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t bytes) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(bytes ? bytes : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t bytes) { return operator new(bytes); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/counting_new.h"
 
 int main(int argc, char** argv) {
   const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 600;
@@ -70,9 +52,9 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 120 + frames; ++i) {
     round.Step();
     const auto start = std::chrono::steady_clock::now();
-    const long long allocationsBefore = gAllocations.load();
+    const long long allocationsBefore = testsupport::AllocationCount();
     renderer.Render(session.engine().scene(), session.engine().mainCamera(), width, height);
-    if (i >= 120) renderAllocations += gAllocations.load() - allocationsBefore;
+    if (i >= 120) renderAllocations += testsupport::AllocationCount() - allocationsBefore;
     const auto submitted = std::chrono::steady_clock::now();
     glFinish();
     const auto end = std::chrono::steady_clock::now();

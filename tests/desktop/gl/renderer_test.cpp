@@ -20,26 +20,7 @@
 #include "backends/headless/headless_platform.h"
 #include "engine/engine.h"
 #include "engine/ui/icons.h"
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}  // namespace
-
-// Counts this binary's heap allocations (the driver's own mallocs aside).
-// The replaced new takes from malloc, so free is the matching release; GCC
-// cannot see that through the replacement.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t bytes) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(bytes ? bytes : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t bytes) { return operator new(bytes); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/counting_new.h"
 
 namespace {
 
@@ -383,9 +364,9 @@ TEST_F(RendererTest, AFrameAllocatesNothingOnceItsGlyphsAndImagesAreIn) {
   caption.maxHeight = 0.5f;
   caption.wrap = true;
   Draw();  // the glyphs go into the atlas
-  const long long before = gAllocations.load();
+  const long long before = testsupport::AllocationCount();
   for (int i = 0; i < 10; ++i) Draw();
-  EXPECT_EQ(gAllocations.load() - before, 0);
+  EXPECT_EQ(testsupport::AllocationCount() - before, 0);
 }
 
 // The game's own fonts, baked at build time.
