@@ -29,4 +29,18 @@ std::string ParsePath(std::string_view name, std::string_view text, std::string&
   return {};
 }
 
+std::string ParseBot(std::string_view name, std::string_view text, BotKind& out) {
+  static const Choices<BotKind> bots = {
+      {"perfect", BotKind::Perfect}, {"random", BotKind::Random}, {"none", BotKind::None}};
+  return ParseChoice(name, text, bots, out);
+}
+
+std::string ParseAds(std::string_view name, std::string_view text, sdk::AdsSettings& out) {
+  std::string error;
+  auto ads = sdk::ParseAdsSetting(text, &error);
+  if (!ads) return std::string(name) + ": " + error;
+  out = *ads;
+  return {};
+}
+
 }  // namespace host

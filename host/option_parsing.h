@@ -14,7 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "host/bot.h"
 #include "host/quote.h"
+#include "sdk/house_advertisement.h"
 
 namespace host {
 
@@ -69,5 +71,10 @@ std::string ParseChoice(std::string_view name, std::string_view text, const Choi
 
 // A file or folder name, or a language's: anything but empty.
 std::string ParsePath(std::string_view name, std::string_view text, std::string& out);
+
+// "perfect", "random" or "none", for --bot.
+std::string ParseBot(std::string_view name, std::string_view text, BotKind& out);
+// "always", "never" or a delay in seconds, for --ads.
+std::string ParseAds(std::string_view name, std::string_view text, sdk::AdsSettings& out);
 
 }  // namespace host

@@ -7,16 +7,6 @@
 
 namespace sim {
 
-namespace {
-
-const host::Choices<BotKind>& BotChoices() {
-  static const host::Choices<BotKind> choices = {
-      {"perfect", BotKind::Perfect}, {"random", BotKind::Random}, {"none", BotKind::None}};
-  return choices;
-}
-
-}  // namespace
-
 ParseResult ParseOptions(int argc, const char* const* argv) {
   using host::ParseInteger;
   using host::ParsePath;
@@ -33,7 +23,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
       {"--fps", "N", "Frames per second of simulated real time, 1..1000 (default 60)",
        [&](sv n, sv t) { return ParseInteger<int>(n, t, 1, 1000, o.fps); }},
       {"--bot", "KIND", "Who plays: perfect, random or none (default perfect)",
-       [&](sv n, sv t) { return host::ParseChoice(n, t, BotChoices(), o.bot); }},
+       [&](sv n, sv t) { return host::ParseBot(n, t, o.bot); }},
       {"--bot-error-ms", "MS",
        "The random bot's timing error, one standard deviation in milliseconds (default 80)",
        [&](sv n, sv t) { return host::ParseAmount(n, t, "milliseconds", true, o.botErrorMs); }},
@@ -53,13 +43,7 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
        [&](sv n, sv t) { return ParsePath(n, t, o.language); }},
       {"--ads", "WHEN",
        "House videos: always, never, or DELAY seconds after launch and after each (default 8)",
-       [&](sv n, sv t) -> std::string {
-         std::string error;
-         auto ads = sdk::ParseAdsSetting(t, &error);
-         if (!ads) return std::string(n) + ": " + error;
-         o.ads = *ads;
-         return {};
-       }},
+       [&](sv n, sv t) { return host::ParseAds(n, t, o.ads); }},
       {"--platform", "KIND", "Platform to act as: android, iphone or other (default other)",
        [&](sv n, sv t) {
          static const host::Choices<engine::PlatformKind> kinds = {

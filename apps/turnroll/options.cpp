@@ -28,20 +28,9 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
       {"--language", "NAME", "Language of the texts, e.g. German (default: from the locale)",
        [&](sv n, sv t) { return ParsePath(n, t, o.language); }},
       {"--ads", "WHEN", "House videos: always, never or DELAY seconds (default 8)",
-       [&](sv n, sv t) -> std::string {
-         std::string error;
-         auto ads = sdk::ParseAdsSetting(t, &error);
-         if (!ads) return std::string(n) + ": " + error;
-         o.ads = *ads;
-         return {};
-       }},
+       [&](sv n, sv t) { return host::ParseAds(n, t, o.ads); }},
       {"--bot", "KIND", "Who taps: none (you), perfect or random (default none)",
-       [&](sv n, sv t) {
-         static const host::Choices<host::BotKind> bots = {{"none", host::BotKind::None},
-                                                           {"perfect", host::BotKind::Perfect},
-                                                           {"random", host::BotKind::Random}};
-         return host::ParseChoice(n, t, bots, o.bot);
-       }},
+       [&](sv n, sv t) { return host::ParseBot(n, t, o.bot); }},
       {"--bot-error-ms", "MS",
        "The random bot's timing error, one standard deviation in milliseconds (default 80)",
        [&](sv n, sv t) { return host::ParseAmount(n, t, "milliseconds", true, o.botErrorMs); }},

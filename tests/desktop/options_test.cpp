@@ -111,7 +111,7 @@ TEST(DesktopOptions, RejectsBadCommandLinesWithAClearMessage) {
       {{"--seed", "18446744073709551616"}, "--seed is out of range"},
       {{"--seed", "0x10"}, "--seed must be a non-negative integer, got '0x10'"},
       {{"--seed"}, "--seed needs a value"},
-      {{"--bot", "smart"}, "--bot must be one of none, perfect, random; got 'smart'"},
+      {{"--bot", "smart"}, "--bot must be one of perfect, random, none; got 'smart'"},
       {{"--bot-error-ms", "-5"}, "--bot-error-ms must be at least 0, got -5"},
       {{"--width", "0"}, "--width must be between 1 and 8192, got 0"},
       {{"--height", "tall"}, "--height must be an integer, got 'tall'"},
