@@ -50,10 +50,13 @@ set_source_files_properties(${CMAKE_SOURCE_DIR}/backends/gl/font_atlas.cpp
                             ${CMAKE_SOURCE_DIR}/backends/gl/textures.cpp
                             PROPERTIES COMPILE_OPTIONS "-Wno-missing-field-initializers;-Wno-sign-compare")
 
+# The real address opener lives here, out of every test binary's reach.
+find_package(Threads REQUIRED)
 add_library(turnroll_desktop STATIC ${CMAKE_SOURCE_DIR}/backends/desktop/window.cpp
-                                    ${CMAKE_SOURCE_DIR}/backends/desktop/openal_audio.cpp)
+                                    ${CMAKE_SOURCE_DIR}/backends/desktop/openal_audio.cpp
+                                    ${CMAKE_SOURCE_DIR}/backends/desktop/url_opener.cpp)
 target_link_libraries(turnroll_desktop PUBLIC turnroll_desktop_core PkgConfig::TURNROLL_GLFW
-                      PkgConfig::TURNROLL_OPENAL)
+                      PkgConfig::TURNROLL_OPENAL Threads::Threads)
 
 if(TURNROLL_TESTS)
   # The renderer against a real GL context; needs a display (Xvfb).

@@ -133,6 +133,34 @@ void Engine::RequestStoreReview() {
   platform_->RequestStoreReview();
 }
 
+void Engine::OpenUrl(std::string_view url) {
+  if (std::string why = urlGuard_.Refusal(url); !why.empty()) {
+    Log("address not opened (" + why + "): " + UrlGuard::Printable(url));
+    return;
+  }
+  if (auto e = trace_.Event("url")) e.Str("address", url);
+  platform_->OpenUrl(url);
+}
+
+void Engine::SetAllowedUrls(const std::vector<std::string>& addresses) {
+  for (const std::string& problem : urlGuard_.Allow(addresses)) Log("build settings: " + problem);
+}
+
+void Engine::CallActivityMethod(std::string_view method) {
+  if (auto e = trace_.Event("bridge")) e.Str("method", method);
+  if (platform_->CallActivityMethod(method)) return;
+  auto it = activityStandIns_.find(method);
+  if (it == activityStandIns_.end()) {
+    Log("no activity method " + UrlGuard::Printable(method));
+    return;
+  }
+  OpenUrl(it->second);
+}
+
+void Engine::SetActivityStandIn(std::string method, std::string url) {
+  activityStandIns_[std::move(method)] = std::move(url);
+}
+
 void Engine::Quit() {
   if (quitRequested_) return;
   quitRequested_ = true;

@@ -14,7 +14,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +30,7 @@
 #include "engine/physics/physics.h"
 #include "engine/platform/game_services.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/url_guard.h"
 #include "engine/pool/object_pool.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_data.h"
@@ -88,6 +91,16 @@ class Engine final : public SceneListener {
   // The game's log: traced, and handed to the platform.
   void Log(std::string_view line);
   void RequestStoreReview();
+  // Opens `url` through the platform if the allowed set holds it; anything
+  // else is refused with one log line. Traced as "url".
+  void OpenUrl(std::string_view url);
+  // The addresses OpenUrl lets through, from the build settings; until
+  // they are handed in, nothing opens.
+  void SetAllowedUrls(const std::vector<std::string>& addresses);
+  // Calls a method of the Android activity by name (traced as "bridge");
+  // where the platform has none, opens the stand-in address set for it.
+  void CallActivityMethod(std::string_view method);
+  void SetActivityStandIn(std::string method, std::string url);
   void Quit();
   bool quitRequested() const { return quitRequested_; }
   uint64_t stepCount() const { return step_; }
@@ -114,6 +127,8 @@ class Engine final : public SceneListener {
   TouchControls touchControls_;
   Renderables renderables_;
   GameServices services_;
+  UrlGuard urlGuard_;
+  std::map<std::string, std::string, std::less<>> activityStandIns_;
   Ref<Camera> mainCamera_;
   std::vector<std::unique_ptr<ObjectPool>> pools_;
   std::unique_ptr<Scene> scene_;

@@ -2,6 +2,7 @@
 
 #include "game/common/embedded_assets.h"
 #include "game/play/game_controller.h"
+#include "game/scene/build_settings.h"
 #include "game/scene/ui_palette.h"
 #include "host/quote.h"
 
@@ -20,6 +21,9 @@ class GameHost::KindOverride final : public engine::Platform {
   engine::PlatformKind kind() const override { return kind_; }
   void RequestStoreReview() override { device_.RequestStoreReview(); }
   void OpenUrl(std::string_view url) override { device_.OpenUrl(url); }
+  bool CallActivityMethod(std::string_view method) override {
+    return device_.CallActivityMethod(method);
+  }
 
  private:
   engine::Platform& device_;
@@ -141,10 +145,17 @@ std::unique_ptr<GameHost> GameHost::Start(engine::Platform& platform, const Host
     return nullptr;
   }
 
-  // 3. The scene, woken; the game starts on the first frame.
+  // 3. The only addresses the game may open, and the studio's pages for
+  // the Android activity's two methods where there is no activity.
+  const game::BuildSettings& settings = game::BuiltInSettings();
+  engine.SetAllowedUrls(game::AllowedAddresses(settings));
+  engine.SetActivityStandIn(std::string(game::kFacebookTesohaMethod), settings.tesohaFacebookURL);
+  engine.SetActivityStandIn(std::string(game::kTwitterTesohaMethod), settings.tesohaTwitterURL);
+
+  // 4. The scene, woken; the game starts on the first frame.
   host->controller_ = &game::BuildGameScene(engine, host->assets_);
 
-  // 4. The publisher SDK's house stand-in.
+  // 5. The publisher SDK's house stand-in.
   host->sdk_ = std::make_unique<sdk::HouseSdk>(
       engine, config.ads,
       host->progress_ ? std::filesystem::path(host->progress_->privacyFile())

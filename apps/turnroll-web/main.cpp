@@ -106,6 +106,7 @@ struct App {
   host::HostConfig config;  // until the game starts
   double launch = 0, last = 0;
   bool first = true, hidden = false, paused = false, quitting = false;
+  bool testHooks = false;  // ?trace: window.turnrollTest may reach the game
 
   void Log(std::string_view line) { platform.Log(line); }
 
@@ -231,6 +232,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void turnroll_fetched(int ok) {
   StartGame(gApp);
 }
 
+// Tests only (?trace): an address through the game's own path, as a button
+// would send it, so the build settings' guard decides what opens.
+extern "C" EMSCRIPTEN_KEEPALIVE void turnroll_test_open_url(const char* url) {
+  if (gApp && gApp->testHooks && gApp->host && url) gApp->host->engine().OpenUrl(url);
+}
+
 // The browser's back button, from the page's history handler.
 extern "C" EMSCRIPTEN_KEEPALIVE void turnroll_web_back() {
   if (gApp) gApp->canvas.BackPressed();
@@ -281,6 +288,7 @@ int main(int argc, char** argv) {
     }
     if (!problem.empty()) app->Log(problem + "; left as it was");
   }
+  app->testHooks = printTrace;
   if (printTrace)
     config.trace = [](std::string_view line) { turnroll_trace_line(std::string(line).c_str()); };
   config.audio = app->audio.get();

@@ -68,7 +68,8 @@ int RunGame(const Options& options) {
     script = std::move(loaded.script);
   }
 
-  backends::desktop::DesktopPlatform platform;
+  backends::desktop::XdgOpener opener;
+  backends::desktop::DesktopPlatform platform(opener);
   backends::desktop::Window window;
   std::string error;
   const backends::desktop::WindowRequest size{options.width, options.height, options.explicitSize};

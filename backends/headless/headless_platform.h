@@ -1,5 +1,6 @@
 // The platform for tests and the simulator: a fixed screen size, and toasts,
-// log lines and the quit request recorded for inspection.
+// log lines, opened addresses, activity calls and the quit request recorded
+// for inspection. Nothing ever leaves the process.
 #pragma once
 
 #include <string>
@@ -19,6 +20,12 @@ class HeadlessPlatform final : public engine::Platform {
   void Quit() override { quitRequested = true; }
   void Log(std::string_view line) override { log.emplace_back(line); }
   engine::PlatformKind kind() const override { return kind_; }
+  void OpenUrl(std::string_view url) override { openedUrls.emplace_back(url); }
+  // There is no activity here: recorded, and the engine's stand-in runs.
+  bool CallActivityMethod(std::string_view method) override {
+    activityCalls.emplace_back(method);
+    return false;
+  }
 
   void SetScreenSize(int width, int height) {
     width_ = width;
@@ -28,6 +35,8 @@ class HeadlessPlatform final : public engine::Platform {
 
   std::vector<std::string> toasts;
   std::vector<std::string> log;
+  std::vector<std::string> openedUrls;
+  std::vector<std::string> activityCalls;
   bool quitRequested = false;
 
  private:

@@ -27,6 +27,15 @@ window.addEventListener("popstate", function () {
   history.pushState({ turnroll: true }, "");
 });
 
+// For the browser test (?trace only; the game ignores it otherwise): an
+// address handed to the game as a button would, so only the build
+// settings' addresses open.
+if (new URLSearchParams(location.search).has("trace")) {
+  window.turnrollTest = {
+    openUrl: function (address) { Module.ccall("turnroll_test_open_url", null, ["string"], [String(address)]); },
+  };
+}
+
 function turnrollStarted() {
   turnrollArmBack();
   if (window.turnrollPage && window.turnrollPage.started) window.turnrollPage.started();

@@ -11,16 +11,18 @@ namespace {
 EM_JS(char*, turnroll_user_agent, (), { return stringToNewUTF8(navigator.userAgent || ""); });
 EM_JS(char*, turnroll_language, (), { return stringToNewUTF8(navigator.language || "en"); });
 
-// Returns 0 when the address is not http(s) (a javascript: address would
-// run in the page). A blocked pop-up means this tab goes there instead.
+// http(s) only, in a new tab that cannot reach back into this one. With
+// "noopener" the browser hands back no window, so nothing here can tell a
+// blocked pop-up from an opened one: blocked means nothing opens, and this
+// tab never goes anywhere else. Returns 0 when the address is not http(s).
 EM_JS(int, turnroll_open_url, (const char* url), {
   var address = UTF8ToString(url);
   var scheme = address.slice(0, 8).toLowerCase();
-  if (scheme.indexOf("http:") !== 0 && scheme.indexOf("https:") !== 0) return 0;
-  var opened = null;
-  try { opened = window.open(address, "_blank"); } catch (e) { opened = null; }
-  if (opened) opened.opener = null;
-  else location.href = address;
+  if (scheme.indexOf("http:") != = 0 && scheme.indexOf("https:") != = 0) return 0;
+  try {
+    window.open(address, "_blank", "noopener");
+  } catch (e) {
+  }
   return 1;
 });
 
@@ -44,7 +46,12 @@ engine::PlatformKind WebPlatform::KindFromUserAgent(std::string_view ua) {
 std::string WebPlatform::BrowserLanguage() { return TakeString(turnroll_language()); }
 
 void WebPlatform::OpenUrl(std::string_view url) {
-  if (!turnroll_open_url(std::string(url).c_str())) Log("not opened (not a web address): " + std::string(url));
+  // An app link (fb://, market://) is not followed here: from a hidden frame
+  // today's browsers ignore it or ask first, and in this tab an unknown
+  // scheme can replace the game with an error page. Skipping it keeps the
+  // player in the game, and the page sequences' web address follows.
+  if (!turnroll_open_url(std::string(url).c_str()))
+    Log("app link not opened in the browser: " + std::string(url));
 }
 
 void WebPlatform::ShowToast(std::string_view text) {

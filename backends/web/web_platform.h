@@ -17,7 +17,8 @@ class WebPlatform final : public desktop::ScreenPlatform {
   // Also in the console, where a tester can see it.
   void ShowToast(std::string_view text) override;
   engine::PlatformKind kind() const override { return kind_; }
-  // A new tab; where pop-ups are blocked, this tab goes there instead.
+  // http(s) in a new tab without an opener; a blocked pop-up opens nothing
+  // and this tab stays. App links are not followed (web_platform.cpp).
   void OpenUrl(std::string_view url) override;
 
   // From a user agent string; a phone that is neither is Other.

@@ -1,5 +1,7 @@
-// What the game asks of the device: screen, toasts, quitting, the log and
-// the platform's identity. Backends implement it; the headless one records.
+// What the game asks of the device: screen, toasts, quitting, the log, the
+// platform's identity and opening addresses. Backends implement it; the
+// headless one records. The game reaches it through the engine, which
+// lets only the build settings' addresses through (engine::UrlGuard).
 #pragma once
 
 #include <string>
@@ -22,8 +24,12 @@ class Platform {
   virtual PlatformKind kind() const { return PlatformKind::Other; }
   // Asks the store to show its rating dialog; nothing comes back.
   virtual void RequestStoreReview() {}
-  // Shows an address outside the game (a browser, a store page).
+  // Hands an address to the system (a browser, a store page, another app),
+  // which may take over; nothing waits for it.
   virtual void OpenUrl(std::string_view url) {}
+  // Calls a method without arguments of the game's Android activity; false
+  // where there is none, and the engine's stand-in runs instead.
+  virtual bool CallActivityMethod(std::string_view method) { return false; }
 };
 
 }  // namespace engine

@@ -23,7 +23,21 @@ std::optional<BuildSettings> ParseBuildSettings(std::string_view json, std::stri
                          Field{"facebookURL", &BuildSettings::facebookURL},
                          Field{"facebookPage", &BuildSettings::facebookPage},
                          Field{"twitterURL", &BuildSettings::twitterURL},
-                         Field{"twitterPage", &BuildSettings::twitterPage}}) {
+                         Field{"twitterPage", &BuildSettings::twitterPage},
+                         Field{"tesohaFacebookURL", &BuildSettings::tesohaFacebookURL},
+                         Field{"tesohaTwitterURL", &BuildSettings::tesohaTwitterURL},
+                         Field{"androidAppId", &BuildSettings::androidAppId},
+                         Field{"androidStoreURL", &BuildSettings::androidStoreURL},
+                         Field{"iphoneAppId", &BuildSettings::iphoneAppId},
+                         Field{"iphoneStoreURL", &BuildSettings::iphoneStoreURL},
+                         Field{"hoplinAndroidId", &BuildSettings::hoplinAndroidId},
+                         Field{"hoplinAndroidURL", &BuildSettings::hoplinAndroidURL},
+                         Field{"hoplinIphoneId", &BuildSettings::hoplinIphoneId},
+                         Field{"hoplinIphoneURL", &BuildSettings::hoplinIphoneURL},
+                         Field{"strabonAndroidId", &BuildSettings::strabonAndroidId},
+                         Field{"strabonAndroidURL", &BuildSettings::strabonAndroidURL},
+                         Field{"strabonIphoneId", &BuildSettings::strabonIphoneId},
+                         Field{"strabonIphoneURL", &BuildSettings::strabonIphoneURL}}) {
     auto it = doc.find(f.name);
     if (it == doc.end() || !it->is_string()) {
       if (error) *error = std::string("build settings lack the text \"") + f.name + "\"";
@@ -32,6 +46,12 @@ std::optional<BuildSettings> ParseBuildSettings(std::string_view json, std::stri
     settings.*f.member = it->get<std::string>();
   }
   return settings;
+}
+
+std::vector<std::string> AllowedAddresses(const BuildSettings& s) {
+  return {s.facebookURL,       s.facebookPage,     s.twitterURL,        s.twitterPage,
+          s.tesohaFacebookURL, s.tesohaTwitterURL, s.androidStoreURL,   s.iphoneStoreURL,
+          s.hoplinAndroidURL,  s.hoplinIphoneURL,  s.strabonAndroidURL, s.strabonIphoneURL};
 }
 
 const BuildSettings& BuiltInSettings() {

@@ -1,22 +1,39 @@
-// Settings supplied with the build: the progress store's key and the
-// addresses of the publisher's pages. Read from build_settings.json, which
-// is built into the program.
+// Settings supplied with the build: the progress store's key, the
+// publisher's and the studio's pages, the game's store pages and the two
+// sibling games' store ids and pages. Read from build_settings.json, which
+// is built into the program; its addresses are the only ones the game may
+// open (AllowedAddresses, handed to the engine at start-up).
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace game {
 
 struct BuildSettings {
   std::string storeKeyHex;  // 64 hex digits
+  // The publisher: web addresses and the links into the networks' apps.
   std::string facebookURL, facebookPage, twitterURL, twitterPage;
+  // The studio's pages, which its Android activity would open.
+  std::string tesohaFacebookURL, tesohaTwitterURL;
+  // This game in the two stores.
+  std::string androidAppId, androidStoreURL, iphoneAppId, iphoneStoreURL;
+  // The sibling games in the two stores.
+  std::string hoplinAndroidId, hoplinAndroidURL, hoplinIphoneId, hoplinIphoneURL;
+  std::string strabonAndroidId, strabonAndroidURL, strabonIphoneId, strabonIphoneURL;
 };
+
+// The names of the Android activity's methods that open the studio's pages.
+inline constexpr std::string_view kFacebookTesohaMethod = "FacebookAndroidLikeTesoha";
+inline constexpr std::string_view kTwitterTesohaMethod = "TwitterTesohaFollow";
 
 // The settings in `json`, or nothing with the reason in `error`.
 std::optional<BuildSettings> ParseBuildSettings(std::string_view json,
                                                 std::string* error = nullptr);
+// Every address in `settings` (not the ids or the key).
+std::vector<std::string> AllowedAddresses(const BuildSettings& settings);
 // The settings built into the program.
 const BuildSettings& BuiltInSettings();
 

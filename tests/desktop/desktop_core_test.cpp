@@ -67,7 +67,8 @@ TEST(InputState, PositionIsInFramebufferPixelsFromTheBottomLeft) {
 }
 
 TEST(DesktopPlatform, ToastLastsTwoSecondsAndSizeSurvivesMinimising) {
-  backends::desktop::DesktopPlatform platform;
+  backends::desktop::RecordingOpener opener;
+  backends::desktop::DesktopPlatform platform(opener);
   platform.SetScreenSize(540, 960);
   platform.SetScreenSize(0, 0);
   EXPECT_EQ(platform.screenWidth(), 540);
