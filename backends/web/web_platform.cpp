@@ -15,16 +15,16 @@ EM_JS(char*, turnroll_language, (), { return stringToNewUTF8(navigator.language 
 // "noopener" the browser hands back no window, so nothing here can tell a
 // blocked pop-up from an opened one: blocked means nothing opens, and this
 // tab never goes anywhere else. Returns 0 when the address is not http(s).
+// Left unformatted: clang-format would split JavaScript's !==.
+// clang-format off
 EM_JS(int, turnroll_open_url, (const char* url), {
   var address = UTF8ToString(url);
   var scheme = address.slice(0, 8).toLowerCase();
-  if (scheme.indexOf("http:") != = 0 && scheme.indexOf("https:") != = 0) return 0;
-  try {
-    window.open(address, "_blank", "noopener");
-  } catch (e) {
-  }
+  if (scheme.indexOf("http:") !== 0 && scheme.indexOf("https:") !== 0) return 0;
+  try { window.open(address, "_blank", "noopener"); } catch (e) { return 1; }
   return 1;
 });
+// clang-format on
 
 std::string TakeString(char* s) {
   std::string out = s ? s : "";

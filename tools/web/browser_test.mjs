@@ -12,6 +12,29 @@ const args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disab
 if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
 const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args });
 
+// Nothing leaves this machine: every context aborts each request that is
+// not to a local server, and keeps what it aborted for the checks to see.
+const isLocal = (address) => {
+  try {
+    const u = new URL(address);
+    return (u.protocol === "http:" || u.protocol === "https:") && ["127.0.0.1", "localhost"].includes(u.hostname);
+  } catch (e) {
+    return false;
+  }
+};
+const aborted = [];
+const plainContext = browser.newContext.bind(browser);
+browser.newContext = async (options) => {
+  const ctx = await plainContext(options);
+  await ctx.route("**", (route) => {
+    const address = route.request().url();
+    if (isLocal(address)) return route.continue();
+    aborted.push(address);
+    return route.abort();
+  });
+  return ctx;
+};
+
 // Distinct colours (quantised) and the share of pixels away from the mean:
 // a blank or one-colour canvas has neither.
 async function pictureStats(page, png) {
@@ -441,6 +464,72 @@ await check("platform: the engine is told the phone's kind from the user agent",
     assert.equal((await status(p)).platform, kind, userAgent);
     await ctx.close();
   }
+});
+
+// Through the game's own path (window.turnrollTest exists with ?trace only),
+// so the build settings decide: their address opens a new tab, the game's
+// tab stays where it was, and anything else, app links included, opens nothing.
+await check("addresses: a settings address opens a new tab and the game stays; others open nothing", async () => {
+  const ctx = await browser.newContext(phone3);
+  const { p, errs, lines } = await watchedPage(ctx);
+  const own = new URL(url);
+  own.searchParams.set("trace", "");
+  await p.goto(own.href);
+  await p.waitForSelector("#status.gone", { state: "attached", timeout: 30000 });
+  await waitStatus(p, () => window.turnrollStatus && window.turnrollStatus.frames > 10, null, 30000);
+  const here = p.url();
+  const facebook = "https://www.facebook.com/brindlexgames";
+
+  const popup = ctx.waitForEvent("page", { timeout: 10000 });
+  await p.evaluate((a) => window.turnrollTest.openUrl(a), facebook);
+  const tab = await popup;
+  await tab.waitForLoadState().catch(() => {});
+  assert.equal(p.url(), here, "the game's tab went elsewhere");
+  assert.ok(aborted.some((a) => a.startsWith(facebook)), "the new tab did not ask for the address: " + JSON.stringify(aborted));
+  assert.ok(lines.some((l) => l.includes(`"ev":"url","address":"${facebook}"`)), JSON.stringify(lines.slice(-20)));
+  await tab.close();
+
+  const pagesBefore = ctx.pages().length;
+  for (const other of [facebook + "/x", "javascript:alert(1)", "https://elsewhere.example/", "fb://page/100000000000001"])
+    await p.evaluate((a) => window.turnrollTest.openUrl(a), other);
+  await p.waitForTimeout(1000);
+  assert.equal(ctx.pages().length, pagesBefore, "a refused address opened a tab");
+  assert.equal(p.url(), here);
+  assert.equal(lines.filter((l) => /^turnroll: address not opened/.test(l)).length, 3, JSON.stringify(lines.slice(-20)));
+  assert.ok(lines.some((l) => /app link not opened in the browser: fb:\/\/page/.test(l)), JSON.stringify(lines.slice(-20)));
+  const frames = (await status(p)).frames;
+  await waitStatus(p, (f) => window.turnrollStatus.frames > f + 10, frames, 10000);
+  assert.deepEqual(errs, []);
+});
+
+// A pop-up blocker makes window.open hand back nothing: the game's tab must
+// stay in the game (it used to go to the address itself).
+await check("addresses: a blocked pop-up opens nothing and the game's tab stays", async () => {
+  const ctx = await browser.newContext(phone3);
+  await ctx.addInitScript(() => {
+    window.openCalls = [];
+    window.open = (...call) => { window.openCalls.push(call); return null; };
+  });
+  const { p, errs } = await watchedPage(ctx);
+  const own = new URL(url);
+  own.searchParams.set("trace", "");
+  await p.goto(own.href);
+  await p.waitForSelector("#status.gone", { state: "attached", timeout: 30000 });
+  await waitStatus(p, () => window.turnrollStatus && window.turnrollStatus.frames > 10, null, 30000);
+  const here = p.url();
+  await p.evaluate(() => window.turnrollTest.openUrl("https://twitter.com/brindlexgames"));
+  await p.waitForTimeout(1000);
+  assert.equal(p.url(), here, "the game's tab went to the address");
+  assert.deepEqual(await p.evaluate(() => window.openCalls), [["https://twitter.com/brindlexgames", "_blank", "noopener"]]);
+  assert.deepEqual(errs, []);
+});
+
+await check("addresses: without ?trace the page offers no test hook", async () => {
+  const ctx = await browser.newContext(phone3);
+  const p = await ctx.newPage();
+  await p.goto(url);
+  await waitStatus(p, () => window.turnrollStatus && window.turnrollStatus.frames > 0, null, 30000);
+  assert.equal(await p.evaluate(() => typeof window.turnrollTest), "undefined");
 });
 
 await check("no WebGL 2: the page says so instead of showing a blank canvas, and loads no game", async () => {
