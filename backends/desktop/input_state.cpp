@@ -1,5 +1,7 @@
 #include "backends/desktop/input_state.h"
 
+#include <cmath>
+
 namespace backends::desktop {
 
 void InputState::PointerMoved(double x, double y, int windowW, int windowH, int framebufferW,
@@ -7,7 +9,8 @@ void InputState::PointerMoved(double x, double y, int windowW, int windowH, int 
   if (windowW <= 0 || windowH <= 0) return;  // minimised
   const double sx = static_cast<double>(framebufferW) / windowW;
   const double sy = static_cast<double>(framebufferH) / windowH;
-  frame_.pointerPosition = {static_cast<float>(x * sx), static_cast<float>(framebufferH - y * sy), 0};
+  frame_.pointerPosition = {static_cast<float>(x * sx), static_cast<float>(framebufferH - y * sy),
+                            0};
 }
 
 void InputState::PointerPressed() {
@@ -32,9 +35,15 @@ void InputState::TapKeyReleased() {
 
 void InputState::BackPressed() { frame_.backDown = true; }
 
+void InputState::Wheel(double notches) {
+  if (std::isfinite(notches)) frame_.wheelDelta += static_cast<float>(notches);
+}
+
+void InputState::ArrowKey(bool up, bool held) { (up ? arrowUp_ : arrowDown_) = held; }
+
 void InputState::ReleaseAll() {
   if (pointerHeld_ || keyHeld_) frame_.pointerUp = true;
-  pointerHeld_ = keyHeld_ = false;
+  pointerHeld_ = keyHeld_ = arrowUp_ = arrowDown_ = false;
 }
 
 engine::InputFrame InputState::TakeFrame() {
@@ -42,7 +51,10 @@ engine::InputFrame InputState::TakeFrame() {
   // Held is true for a press released within the frame too, so the frame
   // that sees the press also sees the pointer as held.
   out.pointerHeld = pointerHeld_ || keyHeld_ || frame_.pointerDown;
+  out.arrowUpHeld = arrowUp_;
+  out.arrowDownHeld = arrowDown_;
   frame_.pointerDown = frame_.pointerUp = frame_.backDown = false;
+  frame_.wheelDelta = 0;
   return out;
 }
 

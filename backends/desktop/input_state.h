@@ -13,13 +13,18 @@ class InputState {
  public:
   // Window coordinates (origin top-left, in window units) and the sizes of
   // the window and of its framebuffer, which differ on high-DPI screens.
-  void PointerMoved(double x, double y, int windowW, int windowH, int framebufferW, int framebufferH);
+  void PointerMoved(double x, double y, int windowW, int windowH, int framebufferW,
+                    int framebufferH);
   void PointerPressed();
   void PointerReleased();
   // Space and Enter tap like the pointer, at the last pointer position.
   void TapKeyPressed();
   void TapKeyReleased();
   void BackPressed();
+  // Wheel notches, positive away from the player; wheels that report
+  // fractions (touchpads) add up within a frame.
+  void Wheel(double notches);
+  void ArrowKey(bool up, bool held);
   // Focus lost: nothing stays held.
   void ReleaseAll();
 
@@ -29,6 +34,7 @@ class InputState {
   engine::InputFrame frame_;
   bool pointerHeld_ = false;
   bool keyHeld_ = false;
+  bool arrowUp_ = false, arrowDown_ = false;
 };
 
 }  // namespace backends::desktop

@@ -84,6 +84,7 @@ bool Window::Open(const WindowRequest& request, const char* title, bool visible,
   glfwSetCursorPosCallback(window_, OnCursor);
   glfwSetMouseButtonCallback(window_, OnButton);
   glfwSetKeyCallback(window_, OnKey);
+  glfwSetScrollCallback(window_, OnScroll);
   glfwSetWindowFocusCallback(window_, OnFocus);
   glfwSetWindowIconifyCallback(window_, OnIconify);
   return true;
@@ -123,7 +124,11 @@ void Window::OnKey(GLFWwindow* w, int key, int, int action, int) {
   if (tapKey && action == GLFW_RELEASE) in.TapKeyReleased();
   if ((key == GLFW_KEY_ESCAPE || key == GLFW_KEY_BACKSPACE) && action == GLFW_PRESS)
     in.BackPressed();
+  if ((key == GLFW_KEY_UP || key == GLFW_KEY_DOWN) && action != GLFW_REPEAT)
+    in.ArrowKey(key == GLFW_KEY_UP, action == GLFW_PRESS);
 }
+
+void Window::OnScroll(GLFWwindow* w, double, double y) { Self(w)->input_.Wheel(y); }
 
 void Window::OnFocus(GLFWwindow* w, int focused) {
   Window* self = Self(w);

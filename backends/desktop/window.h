@@ -48,6 +48,7 @@ class Window {
   static void OnCursor(GLFWwindow* w, double x, double y);
   static void OnButton(GLFWwindow* w, int button, int action, int mods);
   static void OnKey(GLFWwindow* w, int key, int scancode, int action, int mods);
+  static void OnScroll(GLFWwindow* w, double x, double y);
   static void OnFocus(GLFWwindow* w, int focused);
   static void OnIconify(GLFWwindow* w, int iconified);
 

@@ -129,6 +129,8 @@ void Renderer::Render(const engine::Scene& scene, const engine::Camera* camera, 
   counts_ = {};
   if (!ready_ || width <= 0 || height <= 0) return;  // minimised: nothing to draw into
   glViewport(0, 0, width, height);
+  width_ = width;
+  height_ = height;
   const Color bg = camera ? camera->background : Color{0.1f, 0.1f, 0.12f, 1};
   glClearColor(bg.r, bg.g, bg.b, 1);
   glDepthMask(GL_TRUE);
@@ -170,13 +172,17 @@ void Renderer::Render(const engine::Scene& scene, const engine::Camera* camera, 
   glUniform2f(lit.fogRange, fogNear_, fogFar_);
   glUniform3f(lit.camPos, cameraPos_.x, cameraPos_.y, cameraPos_.z);
   glUniform1i(lit.tex, 0);
-  for (const Draw& d : opaque_)
+  for (const Draw& d : opaque_) {
+    Clip(d.component);
     DrawMesh(*static_cast<const engine::MeshRenderer*>(d.component), false);
+  }
   // Outlines: the back faces of a slightly grown copy, so only the rim
   // around each block shows.
   glCullFace(GL_FRONT);
-  for (const Draw& d : opaque_)
+  for (const Draw& d : opaque_) {
+    Clip(d.component);
     DrawMesh(*static_cast<const engine::MeshRenderer*>(d.component), true);
+  }
   glCullFace(GL_BACK);
 
   // Transparent things over the depth of the opaque ones.
@@ -186,6 +192,7 @@ void Renderer::Render(const engine::Scene& scene, const engine::Camera* camera, 
   glDisable(GL_CULL_FACE);
   for (const Draw& d : transparent_) {
     ++counts_.transparent;
+    Clip(d.component);
     switch (d.kind) {
       case DrawKind::Mesh:
         glUseProgram(lit.id);
@@ -202,8 +209,42 @@ void Renderer::Render(const engine::Scene& scene, const engine::Camera* camera, 
         break;
     }
   }
+  Clip(nullptr);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+}
+
+void Renderer::Clip(const engine::Component* component) {
+  const auto* renderable = static_cast<const engine::Renderable*>(component);
+  if (!renderable || !renderable->clip.active) {
+    if (scissored_) glDisable(GL_SCISSOR_TEST);
+    scissored_ = false;
+    return;
+  }
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (const Vector3& p : renderable->clip.corners) {
+    const Matrix4& m = viewProj_;
+    const float w = m.m[0][3] * p.x + m.m[1][3] * p.y + m.m[2][3] * p.z + m.m[3][3];
+    if (w <= 1e-6f) {  // a corner behind the camera: no sensible cut, draw it whole
+      x0 = y0 = -1e30f;
+      x1 = y1 = 1e30f;
+      break;
+    }
+    const float x = (m.m[0][0] * p.x + m.m[1][0] * p.y + m.m[2][0] * p.z + m.m[3][0]) / w;
+    const float y = (m.m[0][1] * p.x + m.m[1][1] * p.y + m.m[2][1] * p.z + m.m[3][1]) / w;
+    x0 = std::min(x0, x);
+    x1 = std::max(x1, x);
+    y0 = std::min(y0, y);
+    y1 = std::max(y1, y);
+  }
+  const auto pixel = [](float ndc, int size) {
+    return static_cast<int>(std::lround(std::clamp((ndc * 0.5f + 0.5f) * static_cast<float>(size),
+                                                   0.0f, static_cast<float>(size))));
+  };
+  const int left = pixel(x0, width_), bottom = pixel(y0, height_);
+  glScissor(left, bottom, pixel(x1, width_) - left, pixel(y1, height_) - bottom);
+  if (!scissored_) glEnable(GL_SCISSOR_TEST);
+  scissored_ = true;
 }
 
 // The camera's colour as a soft vertical gradient: lighter above, darker

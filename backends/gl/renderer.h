@@ -96,6 +96,9 @@ class Renderer {
   void DrawText(const engine::TextMesh& t);
   void DrawParticles(const engine::ParticleBurst& p);
   int FontIndex(const engine::Font* font);
+  // Cuts the next draw to its renderable's clip frame (a scissor around the
+  // frame's corners on screen), or lifts the cut.
+  void Clip(const engine::Component* component);
 
   LogFn log_;
   Meshes meshes_;
@@ -110,6 +113,8 @@ class Renderer {
   engine::Color fogBottom_, fogTop_;  // the backdrop's foot and top
   float fogNear_ = 20, fogFar_ = 80;
   RenderCounts counts_;
+  int width_ = 0, height_ = 0;
+  bool scissored_ = false;
   bool ready_ = false;
 };
 

@@ -48,8 +48,8 @@ bool WebCanvas::Open(const char* selector, std::string& error) {
   glfwWindowHint(GLFW_SAMPLES, 4);
   double cssW = 0, cssH = 0;
   emscripten_get_element_css_size(selector, &cssW, &cssH);
-  window_ = glfwCreateWindow(std::max(1, static_cast<int>(cssW)), std::max(1, static_cast<int>(cssH)),
-                             "Turnroll", nullptr, nullptr);
+  window_ = glfwCreateWindow(std::max(1, static_cast<int>(cssW)),
+                             std::max(1, static_cast<int>(cssH)), "Turnroll", nullptr, nullptr);
   if (!window_) {
     error = "this browser offers no WebGL2";
     return false;
@@ -66,13 +66,14 @@ bool WebCanvas::Open(const char* selector, std::string& error) {
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnMouse);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnKey);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnKey);
+  emscripten_set_wheel_callback(selector, this, true, OnWheel);
   emscripten_set_visibilitychange_callback(this, true, OnVisibility);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnFocus);
   emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnFocus);
   emscripten_set_webglcontextlost_callback(selector, this, true,
                                            reinterpret_cast<em_webgl_context_callback>(OnContext));
-  emscripten_set_webglcontextrestored_callback(selector, this, true,
-                                               reinterpret_cast<em_webgl_context_callback>(OnContext));
+  emscripten_set_webglcontextrestored_callback(
+      selector, this, true, reinterpret_cast<em_webgl_context_callback>(OnContext));
   int w = 0, h = 0;
   SyncSize(w, h);
   return true;
@@ -147,6 +148,11 @@ int WebCanvas::OnKey(int type, const EmscriptenKeyboardEvent* e, void* p) {
   WebCanvas* self = Self(p);
   const bool tap = !std::strcmp(e->key, " ") || !std::strcmp(e->key, "Enter");
   const bool back = !std::strcmp(e->key, "Escape") || !std::strcmp(e->key, "Backspace");
+  const bool up = !std::strcmp(e->key, "ArrowUp"), down = !std::strcmp(e->key, "ArrowDown");
+  if (up || down) {
+    self->input_.ArrowKey(up, type == EMSCRIPTEN_EVENT_KEYDOWN);
+    return 1;  // the page must not scroll
+  }
   if (!tap && !back) return 0;
   if (type == EMSCRIPTEN_EVENT_KEYDOWN && !e->repeat) {
     if (tap) self->input_.TapKeyPressed();
@@ -154,6 +160,16 @@ int WebCanvas::OnKey(int type, const EmscriptenKeyboardEvent* e, void* p) {
   }
   if (type == EMSCRIPTEN_EVENT_KEYUP && tap) self->input_.TapKeyReleased();
   return 1;  // Space must not scroll, Backspace must not navigate
+}
+
+int WebCanvas::OnWheel(int, const EmscriptenWheelEvent* e, void* p) {
+  // Browsers report pixels, lines or pages; a notch is about 100 pixels or
+  // 3 lines. Down the page is positive there, towards the player here.
+  const double perNotch = e->deltaMode == DOM_DELTA_PIXEL  ? 100.0
+                          : e->deltaMode == DOM_DELTA_LINE ? 3.0
+                                                           : 1.0;
+  Self(p)->input_.Wheel(-e->deltaY / perNotch);
+  return 1;
 }
 
 int WebCanvas::OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* p) {

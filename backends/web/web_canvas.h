@@ -14,6 +14,7 @@ struct GLFWwindow;
 struct EmscriptenTouchEvent;
 struct EmscriptenMouseEvent;
 struct EmscriptenKeyboardEvent;
+struct EmscriptenWheelEvent;
 struct EmscriptenVisibilityChangeEvent;
 struct EmscriptenFocusEvent;
 
@@ -51,6 +52,7 @@ class WebCanvas {
   static int OnTouch(int type, const EmscriptenTouchEvent* e, void* self);
   static int OnMouse(int type, const EmscriptenMouseEvent* e, void* self);
   static int OnKey(int type, const EmscriptenKeyboardEvent* e, void* self);
+  static int OnWheel(int type, const EmscriptenWheelEvent* e, void* self);
   static int OnVisibility(int type, const EmscriptenVisibilityChangeEvent* e, void* self);
   static int OnFocus(int type, const EmscriptenFocusEvent* e, void* self);
   static int OnContext(int type, const void* reserved, void* self);

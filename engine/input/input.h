@@ -12,6 +12,11 @@ struct InputFrame {
   bool pointerHeld = false;
   Vector3 pointerPosition{};  // pixels, origin bottom-left
   bool backDown = false;      // back key went down during this frame
+  // Wheel notches turned during this frame, positive away from the player
+  // (towards the top of a list); the arrow keys while held.
+  float wheelDelta = 0;
+  bool arrowUpHeld = false;
+  bool arrowDownHeld = false;
 };
 
 class Input {
@@ -21,6 +26,9 @@ class Input {
   bool GetPointer() const { return frame_.pointerHeld; }
   Vector3 pointerPosition() const { return frame_.pointerPosition; }
   bool GetBackDown() const { return frame_.backDown; }
+  float wheelDelta() const { return frame_.wheelDelta; }
+  bool GetArrowUp() const { return frame_.arrowUpHeld; }
+  bool GetArrowDown() const { return frame_.arrowDownHeld; }
 
   void Set(const InputFrame& frame) { frame_ = frame; }
   // Presses belong to the first sub-step of a frame only.
@@ -28,6 +36,7 @@ class Input {
     frame_.pointerDown = false;
     frame_.pointerUp = false;
     frame_.backDown = false;
+    frame_.wheelDelta = 0;
   }
 
  private:

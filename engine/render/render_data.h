@@ -51,6 +51,14 @@ class Renderable : public Component {
   Kind kind() const { return kind_; }
   void Awake() override;
 
+  // A frame the drawing is cut to on screen (a scroll area's list), as its
+  // four world-space corners; kept up to date by the frame's owner.
+  struct Clip {
+    bool active = false;
+    Vector3 corners[4]{};
+  };
+  Clip clip;
+
  protected:
   explicit Renderable(Kind kind) : kind_(kind) {}
 

@@ -49,3 +49,21 @@ TEST_F(InputLatency, SpaceKeyHopsInItsFrameToo) {
 }
 
 }  // namespace
+
+// The wheel adds up within a frame and belongs to that frame only; an arrow
+// key stays held across frames until released or the window loses focus.
+TEST(InputStateScrolling, WheelIsPerFrameAndArrowsAreHeldUntilReleased) {
+  backends::desktop::InputState input;
+  input.Wheel(0.5);
+  input.Wheel(1);
+  input.ArrowKey(false, true);
+  engine::InputFrame frame = input.TakeFrame();
+  EXPECT_FLOAT_EQ(frame.wheelDelta, 1.5f);
+  EXPECT_TRUE(frame.arrowDownHeld);
+  EXPECT_FALSE(frame.arrowUpHeld);
+  frame = input.TakeFrame();
+  EXPECT_EQ(frame.wheelDelta, 0);
+  EXPECT_TRUE(frame.arrowDownHeld);
+  input.ReleaseAll();
+  EXPECT_FALSE(input.TakeFrame().arrowDownHeld);
+}

@@ -335,6 +335,25 @@ TEST_F(RendererTest, ATextShrinksOrWrapsToFitItsBox) {
   }
 }
 
+TEST_F(RendererTest, AClippedDrawingIsCutToItsFrameAndTheNextIsNot) {
+  // A list's frame over the left half of the view, a tile filling the view.
+  engine::SpriteRenderer& tile = Sprite({0, 0, 1}, {2, 2, 0}, {1, 0, 0, 1});
+  tile.clip.active = true;
+  tile.clip.corners[0] = {-1, -1, 1};
+  tile.clip.corners[1] = {0, -1, 1};
+  tile.clip.corners[2] = {0, 1, 1};
+  tile.clip.corners[3] = {-1, 1, 1};
+  Sprite({0.5f, 0.5f, 1}, {0.5f, 0.5f, 0}, {0, 1, 0, 1}, 1);  // outside any list
+  Draw();
+  EXPECT_EQ(Pixel(-0.5f, 0), (std::array<int, 3>{255, 0, 0}));
+  EXPECT_LT(Pixel(0.5f, -0.5f)[0], 40);  // the backdrop
+  EXPECT_EQ(Pixel(0.5f, 0.5f), (std::array<int, 3>{0, 255, 0}));
+  // The cut ends with the frame: the next one clears the whole view.
+  tile.clip.active = false;
+  Draw();
+  EXPECT_EQ(Pixel(0.5f, -0.5f), (std::array<int, 3>{255, 0, 0}));
+}
+
 TEST_F(RendererTest, InactiveAndDisabledDrawablesAreSkipped) {
   engine::SpriteRenderer& a = Sprite({0, 0, 1}, {1, 1, 0}, {1, 1, 1, 1});
   engine::SpriteRenderer& b = Sprite({0, 0, 1}, {1, 1, 0}, {1, 1, 1, 1});
