@@ -1,5 +1,7 @@
 #include "host/autoplay.h"
 
+#include <algorithm>
+
 #include "game/play/game_controller.h"
 
 namespace host {
@@ -67,6 +69,7 @@ std::optional<std::string> Autoplay::Act(const ScriptAction& action) {
       break;
     case ActionKind::Tap:
     case ActionKind::Back:
+    case ActionKind::Drag:
       break;  // the frame's input
   }
   return std::nullopt;
@@ -83,10 +86,26 @@ std::optional<std::string> Autoplay::BeforeFrame(double now, engine::InputFrame&
       input.pointerHeld = true;
     } else if (action.kind == ActionKind::Back) {
       input.backDown = true;
+    } else if (action.kind == ActionKind::Drag) {
+      drag_ = {true, now, action.rise, action.duration};
+      input.pointerDown = true;
     } else if (!started) {
       beforeStart_.push_back(&action);
     } else if (auto error = Act(action)) {
       return error;
+    }
+  }
+  if (drag_.active) {
+    const double progress = std::min(1.0, (now - drag_.since) / drag_.duration);
+    const float width = static_cast<float>(engine_.platform().screenWidth());
+    const float height = static_cast<float>(engine_.platform().screenHeight());
+    input.pointerPosition = {width / 2, height * static_cast<float>(0.5 + drag_.rise * progress),
+                             0};
+    input.pointerHeld = true;
+    if (progress >= 1 && !input.pointerDown) {
+      input.pointerUp = true;
+      input.pointerHeld = false;
+      drag_.active = false;
     }
   }
 

@@ -47,6 +47,8 @@ class Autoplay {
   std::optional<std::string> AfterFrame(double frameEnd);
   // The rounds are played, their score screens seen, the script is done.
   bool finished() const { return finished_; }
+  // A scripted drag holds the pointer: the frame's pointer is the script's.
+  bool dragging() const { return drag_.active; }
   // Reports a round still rolling.
   void Stop();
 
@@ -55,7 +57,9 @@ class Autoplay {
   bool Press(std::string_view objectName);
   // The actions that act on the game itself rather than on a frame's input.
   std::optional<std::string> Act(const ScriptAction& action);
-  bool scriptDone() const { return !script_ || nextAction_ >= script_->actions.size(); }
+  bool scriptDone() const {
+    return !drag_.active && (!script_ || nextAction_ >= script_->actions.size());
+  }
   void Report(const char* end);
 
   engine::Engine& engine_;
@@ -73,6 +77,11 @@ class Autoplay {
   // Actions due before the game's first frame, which starts it: they act
   // right after that frame instead of on a game that has not started.
   std::vector<const ScriptAction*> beforeStart_;
+  // A scripted drag under way: the pointer is held from `since`.
+  struct Drag {
+    bool active = false;
+    double since = 0, rise = 0, duration = 0;
+  } drag_;
   bool tutorialRound_ = false;
   int tutorialStops_ = 0;
   bool wasPaused_ = false;

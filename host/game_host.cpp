@@ -185,9 +185,18 @@ std::optional<std::string> GameHost::Frame(double now, float dt,
     // One press per frame, whoever made it, and its release in the next. It
     // goes to the engine directly: routed through a window's input it would
     // come back as a second press.
-    if (releasePending_ && !played.pointerDown) input.pointerUp = true;
-    releasePending_ = played.pointerDown;
-    if (played.pointerDown) input.pointerDown = input.pointerHeld = true;
+    if (autoplay_->dragging() || played.pointerUp) {
+      // A scripted drag holds its own pointer over several frames.
+      input.pointerDown = input.pointerDown || played.pointerDown;
+      input.pointerUp = input.pointerUp || played.pointerUp || releasePending_;
+      input.pointerHeld = played.pointerHeld;
+      input.pointerPosition = played.pointerPosition;
+      releasePending_ = false;
+    } else {
+      if (releasePending_ && !played.pointerDown) input.pointerUp = true;
+      releasePending_ = played.pointerDown;
+      if (played.pointerDown) input.pointerDown = input.pointerHeld = true;
+    }
     input.backDown = input.backDown || played.backDown;
   }
   engine_->Frame(dt, input);

@@ -30,6 +30,7 @@ constexpr ActionWord kActionWords[] = {
     {"focus-lost", ActionKind::FocusLost},
     {"focus-gained", ActionKind::FocusGained},
     {"press", ActionKind::Press},
+    {"drag", ActionKind::Drag},
 };
 
 ScriptResult Fail(std::string error) {
@@ -87,8 +88,27 @@ std::string ExpectedActions() {
     if (!list.empty()) list += ", ";
     list += entry.word;
     if (entry.kind == ActionKind::Press) list += " NAME";
+    if (entry.kind == ActionKind::Drag) list += " DY SECONDS";
   }
   return list;
+}
+
+// "drag DY SECONDS": DY screen heights in [-1, 1], SECONDS above 0.
+std::string ParseDrag(const std::vector<std::string_view>& fields, ScriptAction& action) {
+  if (fields.size() != 4)
+    return "drag takes DY (screen heights, up positive) and SECONDS, such as 'drag 0.5 0.3'";
+  std::string_view dy = fields[2];
+  const bool negative = dy.size() > 1 && dy[0] == '-';
+  if (negative) dy.remove_prefix(1);
+  double rise = 0;
+  const auto [ptr, ec] = std::from_chars(dy.data(), dy.data() + dy.size(), rise);
+  if (!IsPlainDecimal(dy) || ec != std::errc() || ptr != dy.data() + dy.size() || !(rise <= 1))
+    return "drag's DY must be between -1 and 1 screen heights, got " + Quote(fields[2]);
+  action.rise = negative ? -rise : rise;
+  if (std::string error = ParseSeconds(fields[3], action.duration); !error.empty())
+    return "drag's " + error;
+  if (!(action.duration > 0)) return "drag must last longer than 0 seconds";
+  return {};
 }
 
 std::vector<std::string_view> SplitFields(std::string_view line) {
@@ -152,6 +172,9 @@ ScriptResult ParseScript(std::string_view text) {
         return Fail(
             LineError(lineNumber, "press takes one object name, got extra " + Quote(fields[3])));
       action.argument = std::string(fields[2]);
+    } else if (action.kind == ActionKind::Drag) {
+      if (std::string error = ParseDrag(fields, action); !error.empty())
+        return Fail(LineError(lineNumber, error));
     } else if (fields.size() > 2) {
       return Fail(LineError(
           lineNumber, std::string(word->word) + " takes no argument, got " + Quote(fields[2])));

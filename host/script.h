@@ -10,13 +10,17 @@ namespace host {
 
 // Scripted input: one "SECONDS ACTION [ARG]" per line, SECONDS being real
 // seconds since launch. '#' starts a comment; blank lines are ignored.
-enum class ActionKind { Start, Tap, Back, Pause, Resume, FocusLost, FocusGained, Press };
+enum class ActionKind { Start, Tap, Back, Pause, Resume, FocusLost, FocusGained, Press, Drag };
 
 struct ScriptAction {
   double seconds;
   ActionKind kind;
   std::string argument;  // object name for Press, empty otherwise
   int line;              // 1-based line in the script text
+  // Drag: the pointer goes down at the screen's middle and travels `rise`
+  // screen heights upwards (negative: downwards) over `duration` seconds,
+  // then lifts.
+  double rise = 0, duration = 0;
 };
 
 struct Script {

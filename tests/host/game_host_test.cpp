@@ -133,6 +133,24 @@ TEST_F(HostedRound, AScriptedTapOnTheMenuStartsARoundAndIsNotItsFirstHop) {
   EXPECT_TRUE(host->controller().canJump);
 }
 
+// A scripted drag holds the pointer from the screen's middle and carries it
+// up by its share of the screen over its time, then lifts it.
+TEST_F(HostedRound, AScriptedDragCarriesThePointerUpAndLiftsIt) {
+  const Script script = *ParseScript("1 drag 0.25 0.2\n").script;
+  Start(&script);
+  Run(1);
+  engine::Input& input = host->engine().input();
+  const float height = static_cast<float>(platform.screenHeight());
+  Frame();
+  EXPECT_TRUE(input.GetPointer());
+  EXPECT_FLOAT_EQ(input.pointerPosition().y, height / 2);
+  Run(0.1);
+  EXPECT_TRUE(input.GetPointer());
+  EXPECT_NEAR(input.pointerPosition().y, height * (0.5f + 0.25f * 6 / 12), 1);
+  Run(0.15);
+  EXPECT_FALSE(input.GetPointer());
+}
+
 TEST_F(HostedRound, ScreensAndHowTheRoundEndedAreReadFromTheGame) {
   struct Case {
     const char* name;

@@ -114,7 +114,7 @@ TEST(ParseScript, RejectsBadLinesNamingTheLineAndText) {
       {"1 # tap", "line 1: missing action after time '1'"},
       {"\n\n1 jump",
        "line 3: unknown action 'jump', expected one of start, tap, back, pause, "
-       "resume, focus-lost, focus-gained, press NAME"},
+       "resume, focus-lost, focus-gained, press NAME, drag DY SECONDS"},
       {"1 Tap", "line 1: unknown action 'Tap'"},
       {"1 focus_lost", "line 1: unknown action 'focus_lost'"},
       {"1 press", "line 1: press needs an object name"},
@@ -218,6 +218,34 @@ TEST_F(LoadScriptTest, RejectsAnOversizedFile) {
   EXPECT_FALSE(result.script.has_value());
   EXPECT_NE(result.error.find(path), std::string::npos) << result.error;
   EXPECT_NE(result.error.find("larger than 1 MiB"), std::string::npos) << result.error;
+}
+
+// A drag: how far up the screen, for how long; a list scrolls under it.
+TEST(ScriptTest, DragTakesARiseAndADuration) {
+  ScriptResult good = ParseScript("1 drag 0.4 0.25\n2 drag -1 1\n");
+  ASSERT_TRUE(good.script) << good.error;
+  ASSERT_EQ(good.script->actions.size(), 2u);
+  EXPECT_EQ(good.script->actions[0].kind, ActionKind::Drag);
+  EXPECT_DOUBLE_EQ(good.script->actions[0].rise, 0.4);
+  EXPECT_DOUBLE_EQ(good.script->actions[0].duration, 0.25);
+  EXPECT_DOUBLE_EQ(good.script->actions[1].rise, -1);
+
+  const std::pair<const char*, const char*> bad[] = {
+      {"1 drag", "line 1: drag takes DY (screen heights, up positive) and SECONDS"},
+      {"1 drag 0.5", "line 1: drag takes DY"},
+      {"1 drag 0.5 1 2", "line 1: drag takes DY"},
+      {"1 drag 1.5 1", "line 1: drag's DY must be between -1 and 1 screen heights, got '1.5'"},
+      {"1 drag up 1", "line 1: drag's DY must be between -1 and 1 screen heights, got 'up'"},
+      {"1 drag nan 1", "line 1: drag's DY must be between"},
+      {"1 drag --0.5 1", "line 1: drag's DY must be between"},
+      {"1 drag 0.5 0", "line 1: drag must last longer than 0 seconds"},
+      {"1 drag 0.5 -1", "line 1: drag's time must not be negative, got '-1'"},
+  };
+  for (const auto& [text, message] : bad) {
+    ScriptResult result = ParseScript(text);
+    EXPECT_FALSE(result.script) << text;
+    EXPECT_TRUE(result.error.starts_with(message)) << text << ": " << result.error;
+  }
 }
 
 }  // namespace
