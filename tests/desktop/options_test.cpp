@@ -9,23 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/command_line.h"
+
 namespace turnroll {
 namespace {
 
-ParseResult Parse(const std::vector<std::string>& args) {
-  std::vector<const char*> argv = {"turnroll"};
-  for (const auto& arg : args) argv.push_back(arg.c_str());
-  argv.push_back(nullptr);
-  return ParseOptions(static_cast<int>(argv.size() - 1), argv.data());
-}
+using testsupport::Joined;
 
-std::string Joined(const std::vector<std::string>& args) {
-  std::string out;
-  for (const auto& arg : args) {
-    if (!out.empty()) out += ' ';
-    out += '[' + arg + ']';
-  }
-  return out;
+ParseResult Parse(const std::vector<std::string>& args) {
+  return testsupport::ParseArguments("turnroll", args, ParseOptions);
 }
 
 struct GoodCase {
