@@ -16,6 +16,8 @@ std::string GameController::facebookURL;
 std::string GameController::facebookPage;
 std::string GameController::twitterURL;
 std::string GameController::twitterPage;
+std::string GameController::androidStoreURL;
+std::string GameController::iphoneStoreURL;
 
 namespace {
 constexpr float kMenuTimeScale = 0.9f;

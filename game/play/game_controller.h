@@ -122,16 +122,33 @@ class GameController : public engine::Component {
   const engine::Template* shopPrefab = nullptr;
   ObjectRef shopGO;
   int unlockedItems = 0;
+  // The shop's screen: it slides in beside the camera and out again, and is
+  // destroyed when its closing slide ends (game/shop/).
+  void LoadShop();
+  void BackFromShop(int unlockedItems);
 
   // ---- Settings and sound -----------------------------------------------------------
   bool volumeOn = true;
   const engine::Template* settingsPrefab = nullptr;
   ObjectRef settingsGO;
+  // The settings screen, opened and closed like the shop (game/settings/).
+  void LoadSettings();
+  void BackFromSettings();
 
   // ---- Services ---------------------------------------------------------------------
   ObjectRef videoAdButton;
-  // Build settings of the social pages, shared by the class.
+  // Build settings of the social pages and of this game's store pages,
+  // shared by the class.
   static std::string facebookURL, facebookPage, twitterURL, twitterPage;
+  static std::string androidStoreURL, iphoneStoreURL;
+  // Social pages and the store page (game/services/social_links.cpp).
+  void FacebookLike();
+  void TwitterFollow();
+  void FacebookLikeTesoha();
+  void TwitterTesohaFollow();
+  void RateBtn();
+  Sequence OpenFacebookPage();
+  Sequence OpenTwitterPage();
 
   // ---- Engine callbacks ----------------------------------------------------------------
   void Awake() override;
@@ -231,6 +248,9 @@ class GameController : public engine::Component {
   uint64_t roundStartStep_ = 0;  // the engine step whose press started the round
   float sceneFieldOfView_ = 60;  // the camera's before it was fitted to the screen
   void FitView();
+  void DestroyShop();
+  void DestroySettings();
+  Sequence OpenPage(const std::string& appLink, const std::string& webAddress);
   void RefreshCounterLabels();
   int StoredIndex(const char* key, size_t count) const;
   void PlaySound(const char* name);

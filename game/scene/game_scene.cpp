@@ -9,6 +9,7 @@
 #include "game/play/player.h"
 #include "game/play/spinners.h"
 #include "game/scene/build_settings.h"
+#include "game/scene/catalogue.h"
 #include "game/scene/screens_scene.h"
 #include "game/scene/track_geometry.h"
 #include "game/services/ad_script.h"
@@ -279,53 +280,7 @@ GameController& BuildGameScene(engine::Engine& engine, SceneAssets& assets) {
   gc.plusOne = &assets.plusOne;
   gc.landingDust = &assets.landingDust;
   gc.floorMat = assets.floorMaterial;
-  // Floor themes: main colour and outline, chosen to read well in pairs.
-  gc.floorColors = {
-      {0.32f, 0.78f, 0.86f, 1}, {1.00f, 0.45f, 0.42f, 1}, {0.55f, 0.42f, 0.95f, 1},
-      {0.42f, 0.88f, 0.62f, 1}, {1.00f, 0.80f, 0.25f, 1}, {0.35f, 0.60f, 1.00f, 1},
-      {1.00f, 0.50f, 0.75f, 1}, {0.30f, 0.34f, 0.45f, 1}, {1.00f, 0.60f, 0.30f, 1},
-      {0.70f, 0.90f, 0.30f, 1},
-  };
-  gc.floorOutlineColors = {
-      {1.00f, 1.00f, 1.00f, 1}, {1.00f, 0.92f, 0.82f, 1}, {0.95f, 0.88f, 1.00f, 1},
-      {0.10f, 0.35f, 0.25f, 1}, {0.45f, 0.25f, 0.05f, 1}, {0.90f, 0.95f, 1.00f, 1},
-      {0.45f, 0.10f, 0.30f, 1}, {0.45f, 0.95f, 1.00f, 1}, {1.00f, 1.00f, 1.00f, 1},
-      {0.20f, 0.30f, 0.05f, 1},
-  };
-  // 24 plain balls, then the textured ones.
-  gc.ballColors = {
-      {1.00f, 0.42f, 0.35f, 1},
-      {1.00f, 1.00f, 1.00f, 1},
-      {0.15f, 0.15f, 0.18f, 1},
-      {1.00f, 0.80f, 0.20f, 1},
-      {0.30f, 0.85f, 0.45f, 1},
-      {0.25f, 0.55f, 1.00f, 1},
-      {0.65f, 0.40f, 0.95f, 1},
-      {1.00f, 0.45f, 0.75f, 1},
-      {0.20f, 0.85f, 0.85f, 1},
-      {1.00f, 0.60f, 0.20f, 1},
-      {0.55f, 0.30f, 0.20f, 1},
-      {0.75f, 0.75f, 0.80f, 1},
-      {0.90f, 0.15f, 0.25f, 1},
-      {0.10f, 0.40f, 0.30f, 1},
-      {0.10f, 0.20f, 0.50f, 1},
-      {0.95f, 0.90f, 0.60f, 1},
-      {0.60f, 0.90f, 0.30f, 1},
-      {0.40f, 0.10f, 0.40f, 1},
-      {1.00f, 0.70f, 0.60f, 1},
-      {0.50f, 0.70f, 0.90f, 1},
-      {0.85f, 0.65f, 0.13f, 1},
-      {0.30f, 0.30f, 0.35f, 1},
-      {0.95f, 0.35f, 0.10f, 1},
-      {0.70f, 1.00f, 0.90f, 1},
-      {1, 1, 1, 1},
-      {1, 1, 1, 1},
-      {1, 1, 1, 1},
-      {1, 1, 1, 1},
-      {1, 1, 1, 1},
-      {1, 1, 1, 1},
-  };
-  for (const auto& texture : assets.ballTextures) gc.ballTextures.push_back(&texture);
+  FillCatalogues(gc, assets);
   gc.ballMat = assets.ballMaterial;
   gc.activeBallTexture = &texturedBall;
   gc.ballRenderers = {&ballRenderer, &ballRenderer};
@@ -340,6 +295,8 @@ GameController& BuildGameScene(engine::Engine& engine, SceneAssets& assets) {
   GameController::facebookPage = settings.facebookPage;
   GameController::twitterURL = settings.twitterURL;
   GameController::twitterPage = settings.twitterPage;
+  GameController::androidStoreURL = settings.androidStoreURL;
+  GameController::iphoneStoreURL = settings.iphoneStoreURL;
 
   engine.FinishLoading();
 

@@ -20,9 +20,9 @@ struct SceneAssets {
   // The faces loaded by the start-up path (host/font_files.h); a text with
   // no font uses the UI face, and the Chinese switch sets chineseFont.
   engine::Font displayFont{"display"}, uiFont{"ui"}, iconFont{"icons"}, chineseFont{"chinese"};
-  // Looks of the textured balls, by image name.
-  std::vector<engine::Texture> ballTextures{{"ball_stripes"}, {"ball_dots"},  {"ball_checker"},
-                                            {"ball_planet"},  {"ball_smile"}, {"ball_marble"}};
+  // Looks of the textured balls (game/scene/catalogue.cpp); filled once,
+  // before anything points at them.
+  std::vector<engine::Texture> ballTextures;
 };
 
 // Builds the game scene into a fresh engine and wakes it. The game starts on

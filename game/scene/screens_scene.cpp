@@ -97,7 +97,7 @@ void BuildMainMenu(engine::Localization& words, GameController& gc, GameObject& 
   // sprites (the controller fades them), the icons follow their buttons.
   const float pillHeight = m.button * 0.86f;
   auto button = [&](const char* name, Icon icon, const char* term, Vector3 at, Vector3 size,
-                    engine::ui::ButtonLook look) {
+                    engine::ui::ButtonLook look, std::function<void()> press) {
     ButtonSpec spec;
     spec.name = name;
     spec.at = at;
@@ -111,24 +111,24 @@ void BuildMainMenu(engine::Localization& words, GameController& gc, GameObject& 
     spec.caption = words.Get(term);
     spec.captionSize = m.caption;
     spec.captionFollows = false;
-    auto b = MakeButton(menu, spec, ButtonSound(gc));
+    auto b = MakeButton(menu, spec, std::move(press));
     gc.menuCaptions.push_back(b.caption);
     return b.background;
   };
   const Vector3 pill{0.86f, pillHeight, 0};
   const float column = 0.46f;
   parts.leaderboardButton = button("LeaderboardButton", Icon::Leaderboard, "LEADERBOARD",
-                                   {-column, -1.29f, 0}, pill, kit.Secondary());
+                                   {-column, -1.29f, 0}, pill, kit.Secondary(), ButtonSound(gc));
   parts.achievementsButton = button("AchievementsButton", Icon::Achievements, "ACHIEVEMENTS",
-                                    {column, -1.29f, 0}, pill, kit.Secondary());
-  parts.rateButton =
-      button("RateButton", Icon::Rate, "RATE", {-column, -1.55f, 0}, pill, kit.Secondary());
+                                    {column, -1.29f, 0}, pill, kit.Secondary(), ButtonSound(gc));
+  parts.rateButton = button("RateButton", Icon::Rate, "RATE", {-column, -1.55f, 0}, pill,
+                            kit.Secondary(), [&gc] { gc.RateBtn(); });
   parts.settingsButton = button("SettingsButton", Icon::Settings, "SETTINGS", {column, -1.55f, 0},
-                                pill, kit.Secondary());
+                                pill, kit.Secondary(), [&gc] { gc.LoadSettings(); });
   parts.titleUnderline = &kit.Panel(menu, "TitleUnderline", {0, 0.895f, 0}, {1.1f, 0.022f, 0},
                                     Transparent(style.accent), 0.011f);
-  parts.shopButton =
-      button("ShopButton", Icon::Shop, "SHOP", {0, -1.03f, 0}, {1.0f, pillHeight, 0}, kit.Accent());
+  parts.shopButton = button("ShopButton", Icon::Shop, "SHOP", {0, -1.03f, 0}, {1.0f, pillHeight, 0},
+                            kit.Accent(), [&gc] { gc.LoadShop(); });
   // It rests at 0.9 and pulses above; its caption must stay legible at rest.
   parts.shopButton->transform().SetLocalScale({0.9f, 0.9f, 1});
   gc.menuCaptions.back()->characterSize = m.caption / 0.9f;
@@ -145,7 +145,7 @@ void BuildMainMenu(engine::Localization& words, GameController& gc, GameObject& 
   like.icon = Icon::Like;
   like.place = IconPlace::Alone;
   like.iconSize = 0.13f;
-  auto likeParts = MakeButton(menu, like, ButtonSound(gc));
+  auto likeParts = MakeButton(menu, like, [&gc] { gc.FacebookLike(); });
   parts.likeButton = likeParts.background;
 
   gc.mainMenuSprites = {parts.leaderboardButton, parts.achievementsButton,
@@ -293,7 +293,7 @@ void BuildScoreScreen(engine::Localization& words, GameController& gc, GameObjec
        {-column, row2, 0},
        service,
        false,
-       ButtonSound(gc),
+       [&gc] { gc.RateBtn(); },
        &s.rateButton,
        &s.rateCaption},
       {"ScoreAchievementsButton",
