@@ -238,6 +238,35 @@ extern "C" EMSCRIPTEN_KEEPALIVE void turnroll_test_open_url(const char* url) {
   if (gApp && gApp->testHooks && gApp->host && url) gApp->host->engine().OpenUrl(url);
 }
 
+// Tests only (?trace): where the object `name` is on the canvas, as
+// "[x, y]" in its pixels from the bottom left, or "null" when it is not in
+// the scene, not active or behind the camera; a test taps it there.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* turnroll_test_locate(const char* name) {
+  static std::string answer;
+  answer = "null";
+  if (!gApp || !gApp->testHooks || !gApp->host || !name) return answer.c_str();
+  engine::Engine& engine = gApp->host->engine();
+  const engine::GameObject* object = engine.scene().Find(name);
+  const engine::Camera* camera = engine.mainCamera();
+  if (!object || !camera || !object->activeInHierarchy()) return answer.c_str();
+  const engine::Vector3 at = camera->WorldToScreenPoint(
+      object->transform().position(), static_cast<float>(engine.platform().screenWidth()),
+      static_cast<float>(engine.platform().screenHeight()));
+  if (at.z > 0) answer = "[" + std::to_string(at.x) + "," + std::to_string(at.y) + "]";
+  return answer.c_str();
+}
+
+// Tests only (?trace): a stored value as JSON, or "null" when absent.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* turnroll_test_stored(const char* key) {
+  static std::string answer;
+  answer = "null";
+  if (!gApp || !gApp->testHooks || !gApp->host || !key) return answer.c_str();
+  const auto& values = gApp->host->engine().preferences().values();
+  if (auto it = values.find(std::string_view(key)); it != values.end())
+    answer = host::StoreValueJson(it->second);
+  return answer.c_str();
+}
+
 // The browser's back button, from the page's history handler.
 extern "C" EMSCRIPTEN_KEEPALIVE void turnroll_web_back() {
   if (gApp) gApp->canvas.BackPressed();

@@ -33,6 +33,19 @@ window.addEventListener("popstate", function () {
 if (new URLSearchParams(location.search).has("trace")) {
   window.turnrollTest = {
     openUrl: function (address) { Module.ccall("turnroll_test_open_url", null, ["string"], [String(address)]); },
+    // Where a named object of the scene is, in the page's CSS pixels, or null.
+    locate: function (name) {
+      var at = JSON.parse(Module.ccall("turnroll_test_locate", "string", ["string"], [String(name)]));
+      if (!at) return null;
+      var canvas = document.getElementById("canvas");
+      var box = canvas.getBoundingClientRect();
+      return { x: box.left + at[0] * box.width / canvas.width,
+               y: box.top + (canvas.height - at[1]) * box.height / canvas.height };
+    },
+    // A stored value of the player's progress, or null.
+    stored: function (key) {
+      return JSON.parse(Module.ccall("turnroll_test_stored", "string", ["string"], [String(key)]));
+    },
   };
 }
 

@@ -26,4 +26,14 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 screen, float w, float h) const {
   return transform().position() + transform().rotation() * local;
 }
 
+Vector3 Camera::WorldToScreenPoint(Vector3 world, float w, float h) const {
+  const Vector3 local = transform().rotation().Inverse() * (world - transform().position());
+  if (w <= 0 || h <= 0 || local.z == 0) return {0, 0, local.z};
+  const float aspect = w / h;
+  const float halfH = std::tan(fieldOfView * kDegToRad / 2);
+  const float nx = local.x / (local.z * halfH * aspect);
+  const float ny = local.y / (local.z * halfH);
+  return {(nx + 1) / 2 * w, (ny + 1) / 2 * h, local.z};
+}
+
 }  // namespace engine

@@ -19,6 +19,9 @@ class Camera : public Component {
   // Screen point in pixels (origin bottom-left) with z = distance in front
   // of the camera, to a world point.
   Vector3 ScreenToWorldPoint(Vector3 screen, float screenWidth, float screenHeight) const;
+  // The inverse: a world point to screen pixels (origin bottom-left), z its
+  // distance in front of the camera (negative behind it).
+  Vector3 WorldToScreenPoint(Vector3 world, float screenWidth, float screenHeight) const;
   // A ray from the camera through a screen point: origin and unit direction.
   void ScreenPointToRay(Vector3 screen, float screenWidth, float screenHeight, Vector3& origin,
                         Vector3& direction) const;

@@ -524,6 +524,39 @@ await check("addresses: a blocked pop-up opens nothing and the game's tab stays"
   assert.deepEqual(errs, []);
 });
 
+// Buttons are found where the game draws them (window.turnrollTest.locate)
+// and tapped there as a player would.
+const tapObject = async (p, name) => {
+  const at = await waitStatus(p, (n) => window.turnrollTest.locate(n), name, 15000);
+  await p.touchscreen.tap(at.x, at.y);
+  return at;
+};
+
+await check("menu: the like button opens the publisher's page, after the app link, and goes for good", async () => {
+  const ctx = await browser.newContext(phone3);
+  const { p, errs, lines } = await watchedPage(ctx);
+  const own = new URL(url);
+  own.searchParams.set("trace", "");
+  await p.goto(own.href);
+  await p.waitForSelector("#status.gone", { state: "attached", timeout: 30000 });
+  await waitStatus(p, () => window.turnrollStatus && window.turnrollStatus.frames > 10, null, 30000);
+  // The menu fades in before its buttons take taps.
+  await waitStatus(p, () => window.turnrollTest.locate("LikeButton"), null, 15000);
+  await p.waitForTimeout(1500);
+  const facebook = "https://www.facebook.com/brindlexgames";
+  const popup = ctx.waitForEvent("page", { timeout: 30000 });
+  await tapObject(p, "LikeButton");
+  await waitStatus(p, () => window.turnrollTest.stored("FacebookLike") === 1, null, 15000);
+  const tab = await popup;
+  assert.ok(tab.url().startsWith(facebook) || aborted.some((a) => a.startsWith(facebook)), tab.url());
+  const opened = lines.filter((l) => /"ev":"url"/.test(l));
+  assert.ok(opened[0].includes("fb://page/"), "the app link comes first: " + JSON.stringify(opened));
+  assert.ok(opened[1].includes(facebook), JSON.stringify(opened));
+  assert.equal(await p.evaluate(() => window.turnrollTest.locate("LikeButton")), null, "the like button stayed");
+  assert.equal((await status(p)).screen, "menu", "the tap started a round");
+  assert.deepEqual(errs, []);
+});
+
 await check("addresses: without ?trace the page offers no test hook", async () => {
   const ctx = await browser.newContext(phone3);
   const p = await ctx.newPage();
