@@ -58,6 +58,13 @@ ObjectPool* Engine::FindPool(std::string_view name) const {
   return nullptr;
 }
 
+void Engine::FinishLoading() {
+  scene_->WakePending();
+  // A hook may register another; it runs too, once.
+  for (size_t i = 0; i < startHooks_.size(); ++i) startHooks_[i](*this);
+  startHooks_.clear();
+}
+
 void Engine::Frame(float realSeconds, const InputFrame& input) {
   if (!(realSeconds >= 0) || !std::isfinite(realSeconds)) realSeconds = 0;
   if (zeroNextFrame_) {
@@ -180,6 +187,10 @@ void Engine::OnComponentDestroyed(Component& component) {
   if (auto* control = dynamic_cast<TouchControl*>(&component)) touchControls_.Unregister(*control);
   if (auto* collider = dynamic_cast<Collider*>(&component)) physics_.Unregister(*collider);
   if (auto* drawable = dynamic_cast<Renderable*>(&component)) renderables_.Unregister(*drawable);
+}
+
+void Engine::OnUpdateFailed(Component& component, const char* what) {
+  Log("Update of " + component.gameObject().name() + " failed: " + what);
 }
 
 }  // namespace engine

@@ -81,8 +81,13 @@ class Engine final : public SceneListener {
   void SetTimeScale(float scale) { time_.timeScale = scale; }
   void SetTargetFrameRate(int fps) { time_.targetFrameRate = fps; }
 
-  // Wakes the components of a freshly built scene, in creation order.
-  void FinishLoading() { scene_->WakePending(); }
+  // Wakes the components of a freshly built scene, in creation order, then
+  // runs the start hooks.
+  void FinishLoading();
+  // `hook` runs once, when the application starts: at the end of
+  // FinishLoading, after the scene has woken. For utilities that install
+  // themselves (a scene object of their own) without the scene knowing them.
+  void RunAtApplicationStart(void (*hook)(Engine&)) { startHooks_.push_back(hook); }
   void Frame(float realSeconds, const InputFrame& input);
   void Pause(bool paused);
   void Focus(bool focused);
@@ -109,6 +114,7 @@ class Engine final : public SceneListener {
   void Step(float realSeconds);
   void OnComponentDeactivated(Component& component) override;
   void OnComponentDestroyed(Component& component) override;
+  void OnUpdateFailed(Component& component, const char* what) override;
 
   Platform* platform_;
   Time time_;
@@ -129,6 +135,7 @@ class Engine final : public SceneListener {
   GameServices services_;
   UrlGuard urlGuard_;
   std::map<std::string, std::string, std::less<>> activityStandIns_;
+  std::vector<void (*)(Engine&)> startHooks_;  // emptied when they run
   Ref<Camera> mainCamera_;
   std::vector<std::unique_ptr<ObjectPool>> pools_;
   std::unique_ptr<Scene> scene_;

@@ -4,6 +4,7 @@
 #include "game/play/game_controller.h"
 #include "game/scene/build_settings.h"
 #include "game/scene/ui_palette.h"
+#include "game/services/main_thread_dispatcher.h"
 #include "host/quote.h"
 
 namespace host {
@@ -152,7 +153,9 @@ std::unique_ptr<GameHost> GameHost::Start(engine::Platform& platform, const Host
   engine.SetActivityStandIn(std::string(game::kFacebookTesohaMethod), settings.tesohaFacebookURL);
   engine.SetActivityStandIn(std::string(game::kTwitterTesohaMethod), settings.tesohaTwitterURL);
 
-  // 4. The scene, woken; the game starts on the first frame.
+  // 4. The scene, woken; the game starts on the first frame. The
+  // main-thread dispatcher installs itself once the scene is up.
+  engine.RunAtApplicationStart(&game::MainThreadDispatcher::Initialize);
   host->controller_ = &game::BuildGameScene(engine, host->assets_);
 
   // 5. The publisher SDK's house stand-in.

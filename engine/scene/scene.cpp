@@ -1,6 +1,7 @@
 #include "engine/scene/scene.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace engine {
 
@@ -210,7 +211,17 @@ void Scene::RunUpdates() {
     if (!object || !object->activeInHierarchy()) continue;
     for (size_t c = 0; c < object->components_.size(); ++c) {
       Component& component = *object->components_[c];
-      if (component.started_ && component.enabled_) component.Update();
+      if (component.started_ && component.enabled_) {
+        // One component's fault must not stop the game: it is reported and
+        // the others still run.
+        try {
+          component.Update();
+        } catch (const std::exception& e) {
+          if (listener_) listener_->OnUpdateFailed(component, e.what());
+        } catch (...) {
+          if (listener_) listener_->OnUpdateFailed(component, "an exception of unknown type");
+        }
+      }
       // Update may deactivate its own object.
       if (!object->activeInHierarchy()) break;
     }

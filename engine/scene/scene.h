@@ -36,6 +36,9 @@ class SceneListener {
   virtual void OnComponentDeactivated(Component& component) = 0;
   // The component is about to be freed.
   virtual void OnComponentDestroyed(Component& component) = 0;
+  // The component's Update threw; `what` says what went wrong. The frame
+  // goes on with the next component.
+  virtual void OnUpdateFailed(Component& component, const char* what) = 0;
 };
 
 class Scene {
