@@ -54,9 +54,10 @@ Shared& State() {
 MainThreadDispatcher::~MainThreadDispatcher() {
   Shared& s = State();
   if (s.instance != this) return;
-  // The run is over: what was posted for it goes with it, so nothing
-  // reaches into a torn-down scene.
+  // The run is over: what was posted for it and who listened to it go
+  // with it, so nothing reaches into a torn-down scene.
   s.instance = nullptr;
+  s.actionsAppPause.clear();
   std::lock_guard guard(s.lock);
   s.backlog.clear();
   s.queued = false;

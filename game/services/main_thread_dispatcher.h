@@ -45,6 +45,8 @@ class MainThreadDispatcher final : public engine::Component {
     }
   };
 
+  // The installed one takes the posts still waiting and the listeners
+  // with it: they belong to the run that ends.
   ~MainThreadDispatcher() override;
 
   // Installs the dispatcher on a new scene object that survives scene

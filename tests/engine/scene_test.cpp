@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 
 #include "tests/engine/engine_fixture.h"
 
@@ -201,6 +202,41 @@ TEST_F(SceneTest, StartRunsOnceBeforeTheFirstUpdate) {
   eng.FinishLoading();
   Frames(2);
   EXPECT_EQ(log, (Log{"a:awake", "a:start", "a:update", "a:update"}));
+}
+
+// Start hooks run after the scene's own components have woken, and once:
+// a hook that registers another runs that one too.
+void NoteHook(Engine& engine) { engine.scene().Find("a")->GetComponent<Recorder>()->Note("hook"); }
+void ChainHook(Engine& engine) {
+  NoteHook(engine);
+  engine.RunAtApplicationStart(&NoteHook);
+}
+
+TEST_F(SceneTest, StartHooksRunOnceWhenLoadingFinishes) {
+  scene().CreateObject("a").AddComponent<Recorder>(&log, "a");
+  eng.RunAtApplicationStart(&ChainHook);
+  eng.FinishLoading();
+  EXPECT_EQ(log, (Log{"a:awake", "a:hook", "a:hook"}));
+  eng.FinishLoading();
+  EXPECT_EQ(Count("a:hook"), 2);
+}
+
+TEST_F(SceneTest, AnUpdateThatThrowsIsLoggedOnceAndTheFrameGoesOn) {
+  int throws = 0;
+  scene().CreateObject("Faulty").AddComponent<OnUpdate>([&] {
+    ++throws;
+    if (throws == 1) throw std::runtime_error("out of range");
+    if (throws == 2) throw 42;
+  });
+  scene().CreateObject("after").AddComponent<Recorder>(&log, "after");
+  ASSERT_NO_THROW(Frame());
+  ASSERT_NO_THROW(Frame());
+  Frame();
+  EXPECT_EQ(throws, 3) << "the faulty component keeps its Update";
+  EXPECT_EQ(Count("after:update"), 3) << "the components after it still ran";
+  EXPECT_EQ(platform.log,
+            (std::vector<std::string>{"Update of Faulty failed: out of range",
+                                      "Update of Faulty failed: an exception of unknown type"}));
 }
 
 TEST_F(SceneTest, AComponentAddedDuringUpdateStartsOnTheNextStep) {

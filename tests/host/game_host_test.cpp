@@ -13,6 +13,7 @@
 #include "engine/ui/icons.h"
 #include "game/common/embedded_assets.h"
 #include "game/play/game_controller.h"
+#include "game/services/main_thread_dispatcher.h"
 #include "host/script.h"
 
 namespace host {
@@ -92,6 +93,19 @@ TEST(GameHost, ThePlatformKindCanBeOverridden) {
   EXPECT_EQ(host->engine().platform().kind(), engine::PlatformKind::Android);
   host->engine().ShowToast("hello");  // everything else reaches the device
   EXPECT_EQ(platform.toasts, std::vector<std::string>{"hello"});
+}
+
+TEST(GameHost, TheMainThreadDispatcherIsInstalledAtStartAndRunsWhatIsPosted) {
+  backends::HeadlessPlatform platform;
+  auto host = Started(platform, HostConfig{});
+  ASSERT_TRUE(host);
+  game::MainThreadDispatcher* dispatcher = game::MainThreadDispatcher::instance();
+  ASSERT_NE(dispatcher, nullptr);
+  EXPECT_EQ(&dispatcher->engine(), &host->engine());
+  bool ran = false;
+  game::MainThreadDispatcher::RunOnMainThread([&ran] { ran = true; });
+  host->Frame(0, 1 / 60.0f, {});
+  EXPECT_TRUE(ran);
 }
 
 // A returning player's game, driven frame by frame through the host.
