@@ -104,9 +104,10 @@ ShareSheet::Outcome ShareSheet::Share(const engine::Screenshot* picture, std::st
     Save(*picture, fileName, outcome);
   }
   outcome.copied = clipboard_ && clipboard_(std::string(message));
-  outcome.toast = outcome.saved.empty() ? "The picture could not be saved: " + outcome.reason + "."
-                                        : "Picture saved to " + Shown(outcome.saved) + ".";
-  outcome.toast += outcome.copied ? " Message copied." : " The message could not be copied.";
+  // One thing a line: a path is a long word that must not be broken.
+  outcome.toast = outcome.saved.empty() ? "The picture could not be saved:\n" + outcome.reason + "."
+                                        : "Picture saved to\n" + Shown(outcome.saved);
+  outcome.toast += outcome.copied ? "\nMessage copied." : "\nThe message could not be copied.";
   return outcome;
 }
 

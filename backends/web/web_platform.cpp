@@ -75,7 +75,7 @@ void WebPlatform::Deliver(const Share& share) {
 
 void WebPlatform::ShareFallbackDone(bool downloaded, bool copied) {
   std::string toast = downloaded ? "Picture downloaded." : "The picture could not be saved.";
-  toast += copied ? " Message copied." : " The message could not be copied.";
+  toast += copied ? "\nMessage copied." : "\nThe message could not be copied.";
   ShowToast(toast);
 }
 

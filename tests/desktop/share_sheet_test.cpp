@@ -116,7 +116,7 @@ TEST_F(ShareSheetTest, EachPictureGetsANewNameAndTheMessageIsCopied) {
             (std::vector<std::string>{"screenShot-1.png", "screenShot-2.png", "screenShot-3.png"}));
   EXPECT_EQ(copied, (std::vector<std::string>{kMessage, kMessage}));
   // The home folder is written as a file manager shows it.
-  EXPECT_EQ(second.toast, "Picture saved to ~/Pics/Turnroll/screenShot-3.png. Message copied.");
+  EXPECT_EQ(second.toast, "Picture saved to\n~/Pics/Turnroll/screenShot-3.png\nMessage copied.");
 }
 
 TEST_F(ShareSheetTest, APicturesFolderThatCannotTakeItCostsOnlyThePicture) {
@@ -130,13 +130,13 @@ TEST_F(ShareSheetTest, APicturesFolderThatCannotTakeItCostsOnlyThePicture) {
   };
   const Case cases[] = {
       {"missing", 0, 0, true, true,
-       "The picture could not be saved: there is no pictures folder. Message copied."},
+       "The picture could not be saved:\nthere is no pictures folder.\nMessage copied."},
       {"read-only", 1, EROFS, false, true,
-       "The picture could not be saved: read-only file system. Message copied."},
+       "The picture could not be saved:\nread-only file system.\nMessage copied."},
       {"full", 2, ENOSPC, false, true,
-       "The picture could not be saved: no space left on device. Message copied."},
+       "The picture could not be saved:\nno space left on device.\nMessage copied."},
       {"full, and no clipboard", 2, ENOSPC, false, false,
-       "The picture could not be saved: no space left on device. "
+       "The picture could not be saved:\nno space left on device.\n"
        "The message could not be copied."},
   };
   for (const Case& c : cases) {
@@ -167,7 +167,7 @@ TEST_F(ShareSheetTest, NothingDrawnIsNoPictureButTheMessageGoes) {
   ShareSheet sheet = Sheet(pictures);
   const engine::Screenshot empty;
   const ShareSheet::Outcome outcome = sheet.Share(&empty, "screenShot", kMessage);
-  EXPECT_EQ(outcome.toast, "The picture could not be saved: nothing was drawn. Message copied.");
+  EXPECT_EQ(outcome.toast, "The picture could not be saved:\nnothing was drawn.\nMessage copied.");
   EXPECT_FALSE(fs::exists(pictures / "Turnroll"));
   EXPECT_EQ(copied, std::vector<std::string>{kMessage});
 }
@@ -214,7 +214,7 @@ TEST_F(ShareSheetTest, ThePlatformSharesOnceTheFrameIsDrawn) {
   EXPECT_FALSE(platform.shareWaiting());
   ASSERT_NE(platform.toast(), nullptr);
   EXPECT_EQ(*platform.toast(),
-            "Picture saved to ~/Pics/Turnroll/screenShot-1.png. Message copied.");
+            "Picture saved to\n~/Pics/Turnroll/screenShot-1.png\nMessage copied.");
   const std::vector<std::uint8_t> png = Picture().png;
   EXPECT_EQ(Read(pictures / "Turnroll" / "screenShot-1.png"), std::string(png.begin(), png.end()));
 
@@ -227,7 +227,7 @@ TEST_F(ShareSheetTest, ThePlatformSharesOnceTheFrameIsDrawn) {
   EXPECT_EQ(err, "turnroll: screenshot not saved: the pictures folder " + pictures.string() +
                      " is missing\n");
   EXPECT_EQ(*platform.toast(),
-            "The picture could not be saved: there is no pictures folder. Message copied.");
+            "The picture could not be saved:\nthere is no pictures folder.\nMessage copied.");
   EXPECT_EQ(copied.size(), 2u);
 }
 
