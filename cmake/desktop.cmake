@@ -14,6 +14,7 @@ endif()
 add_library(turnroll_desktop_core STATIC
   ${CMAKE_SOURCE_DIR}/backends/desktop/input_state.cpp
   ${CMAKE_SOURCE_DIR}/backends/desktop/window_size.cpp
+  ${CMAKE_SOURCE_DIR}/backends/desktop/share_sheet.cpp
   ${CMAKE_SOURCE_DIR}/apps/turnroll/frame_stats.cpp
   ${CMAKE_SOURCE_DIR}/apps/turnroll/options.cpp)
 target_link_libraries(turnroll_desktop_core PUBLIC turnroll_host)
@@ -47,6 +48,7 @@ target_include_directories(turnroll_gl PUBLIC ${CMAKE_SOURCE_DIR} ${TURNROLL_STB
 target_link_libraries(turnroll_gl PUBLIC turnroll_engine PkgConfig::TURNROLL_GLES)
 # stb's implementations are not ours to keep warning-free.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/backends/gl/font_atlas.cpp
+                            ${CMAKE_SOURCE_DIR}/backends/gl/frame_capture.cpp
                             ${CMAKE_SOURCE_DIR}/backends/gl/textures.cpp
                             PROPERTIES COMPILE_OPTIONS "-Wno-missing-field-initializers;-Wno-sign-compare")
 
@@ -152,6 +154,11 @@ if(TURNROLL_TESTS)
                    $<TARGET_FILE:turnroll-screenshot-check> ${CMAKE_SOURCE_DIR}/tests/desktop
                    ${CMAKE_BINARY_DIR}/desktop-smoke)
   set_tests_properties(desktop.smoke_screenshots PROPERTIES LABELS desktop SKIP_RETURN_CODE 77
+                       TIMEOUT 120)
+  add_test(NAME desktop.share_keeps_a_picture
+           COMMAND sh ${CMAKE_SOURCE_DIR}/tests/desktop/share.sh $<TARGET_FILE:turnroll>
+                   ${CMAKE_SOURCE_DIR}/tests/desktop ${CMAKE_BINARY_DIR}/desktop-share)
+  set_tests_properties(desktop.share_keeps_a_picture PROPERTIES LABELS desktop SKIP_RETURN_CODE 77
                        TIMEOUT 120)
   # The real game's frames, rendered off screen in its states, sizes and
   # languages: the contrast table and the screenshots (tools/screenshots.sh).

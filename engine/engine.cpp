@@ -168,6 +168,15 @@ void Engine::SetActivityStandIn(std::string method, std::string url) {
   activityStandIns_[std::move(method)] = std::move(url);
 }
 
+ScreenCapture Engine::CaptureScreen() { return platform_->CaptureScreen(); }
+
+void Engine::ShareImage(ScreenCapture image, std::string_view fileName, std::string_view message,
+                        std::string_view subject) {
+  if (auto e = trace_.Event("share"))
+    e.Str("file", fileName).Str("message", message).Str("subject", subject);
+  platform_->ShareImage(std::move(image), fileName, message, subject);
+}
+
 void Engine::Quit() {
   if (quitRequested_) return;
   quitRequested_ = true;

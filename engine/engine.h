@@ -106,6 +106,11 @@ class Engine final : public SceneListener {
   // where the platform has none, opens the stand-in address set for it.
   void CallActivityMethod(std::string_view method);
   void SetActivityStandIn(std::string method, std::string url);
+  // The platform's share sheet (see Platform): a capture of this frame, and
+  // a share of it, traced as "share".
+  ScreenCapture CaptureScreen();
+  void ShareImage(ScreenCapture image, std::string_view fileName, std::string_view message,
+                  std::string_view subject);
   void Quit();
   bool quitRequested() const { return quitRequested_; }
   uint64_t stepCount() const { return step_; }

@@ -25,6 +25,11 @@ class GameHost::KindOverride final : public engine::Platform {
   bool CallActivityMethod(std::string_view method) override {
     return device_.CallActivityMethod(method);
   }
+  engine::ScreenCapture CaptureScreen() override { return device_.CaptureScreen(); }
+  void ShareImage(engine::ScreenCapture image, std::string_view fileName, std::string_view message,
+                  std::string_view subject) override {
+    device_.ShareImage(std::move(image), fileName, message, subject);
+  }
 
  private:
   engine::Platform& device_;

@@ -17,6 +17,7 @@
 
 #include "backends/desktop/input_state.h"
 #include "backends/desktop/openal_audio.h"
+#include "backends/gl/frame_capture.h"
 #include "backends/gl/renderer.h"
 #include "backends/web/web_canvas.h"
 #include "backends/web/web_platform.h"
@@ -163,11 +164,20 @@ struct App {
     engine::Engine& engine = host->engine();
     if (renderer && !canvas.contextLost()) {
       renderer->Render(engine.scene(), engine.mainCamera(), width, height);
+      // Read back now, before the browser presents the frame and the
+      // drawing buffer is gone; the toast is not part of the picture.
+      if (platform.shareWaiting()) {
+        platform.FrameDrawn([&](engine::Screenshot& picture) {
+          picture = backends::gl::CaptureFrame(width, height);
+        });
+      }
       if (const std::string* toast = platform.toast()) {
         renderer->DrawOverlayText(*toast, width / 2.0f, height * 0.12f, height * 0.028f,
                                   {1, 1, 1, 1}, {0.05f, 0.05f, 0.1f, 0.85f});
       }
     }
+    // Nothing drawn (no context): a share goes without its picture.
+    if (platform.shareWaiting()) platform.FrameDrawn([](engine::Screenshot&) {});
     PublishStatus();
     if ((platform.quitRequested() || engine.quitRequested()) && !quitting) {
       quitting = true;

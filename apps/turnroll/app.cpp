@@ -10,18 +10,16 @@
 #include <thread>
 #include <vector>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#include <stb/stb_image_write.h>
-
 #include "apps/turnroll/frame_stats.h"
 #include "apps/turnroll/render_setup.h"
 #include "backends/desktop/desktop_platform.h"
 #include "backends/desktop/openal_audio.h"
+#include "backends/desktop/share_sheet.h"
 #include "backends/desktop/window.h"
-#include "backends/gl/gl.h"
+#include "backends/gl/frame_capture.h"
 #include "backends/gl/renderer.h"
 #include "engine/engine.h"
+#include "engine/storage/durable_file.h"
 #include "host/game_host.h"
 #include "host/progress_folder.h"
 #include "host/script.h"
@@ -37,15 +35,13 @@ bool WriteScreenshot(const std::string& path, int width, int height, std::string
     error = "the window has no area to take a screenshot of";
     return false;
   }
-  std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // a photo has no holes
-  // GL's rows run bottom to top; PNG's top to bottom.
-  const int stride = width * 4;
-  stbi_flip_vertically_on_write(1);
-  if (!stbi_write_png(path.c_str(), width, height, 4, pixels.data(), stride)) {
-    error = "cannot write the screenshot " + path;
+  const engine::Screenshot shot = backends::gl::CaptureFrame(width, height);
+  if (shot.png.empty()) {
+    error = "cannot encode the screenshot " + path;
+    return false;
+  }
+  if (!engine::durable::ReplaceFile(path, shot.png, error)) {
+    error = "cannot write the screenshot " + path + ": " + error;
     return false;
   }
   return true;
@@ -69,8 +65,11 @@ int RunGame(const Options& options) {
   }
 
   backends::desktop::XdgOpener opener;
-  backends::desktop::DesktopPlatform platform(opener);
   backends::desktop::Window window;
+  backends::desktop::ShareSheet shareSheet(
+      [&window](const std::string& text) { return window.SetClipboard(text); },
+      options.picturesDir);
+  backends::desktop::DesktopPlatform platform(opener, &shareSheet);
   std::string error;
   const backends::desktop::WindowRequest size{options.width, options.height, options.explicitSize};
   if (!window.Open(size, "Turnroll", true, error)) {
@@ -163,6 +162,12 @@ int RunGame(const Options& options) {
     }
 
     renderer.Render(engine.scene(), engine.mainCamera(), fbWidth, fbHeight);
+    // A share's picture is the game as drawn, before the toast goes over it.
+    if (platform.shareWaiting()) {
+      platform.FrameDrawn([&](engine::Screenshot& picture) {
+        picture = backends::gl::CaptureFrame(fbWidth, fbHeight);
+      });
+    }
     if (const std::string* toast = platform.toast()) {
       const float h = static_cast<float>(fbHeight) * 0.028f;
       renderer.DrawOverlayText(*toast, static_cast<float>(fbWidth) / 2,

@@ -25,6 +25,10 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
       {"--store", "DIR",
        "Folder of the saved progress (default: $XDG_DATA_HOME/turnroll or ~/.local/share/turnroll)",
        [&](sv n, sv t) { return ParsePath(n, t, o.storeDir); }},
+      {"--pictures", "DIR",
+       "Where shared pictures go, in a Turnroll folder (default: xdg-user-dir PICTURES or "
+       "~/Pictures)",
+       [&](sv n, sv t) { return ParsePath(n, t, o.picturesDir); }},
       {"--language", "NAME", "Language of the texts, e.g. German (default: from the locale)",
        [&](sv n, sv t) { return ParsePath(n, t, o.language); }},
       {"--ads", "WHEN", "House videos: always, never or DELAY seconds (default 8)",

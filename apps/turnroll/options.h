@@ -16,6 +16,7 @@ struct Options {
   std::string scriptPath;                        // --script FILE, the simulator's format
   bool stats = false;                            // --stats: frame pacing at exit
   std::string storeDir;                          // --store DIR; empty: the user's data folder
+  std::string picturesDir;                       // --pictures DIR; empty: the user's pictures
   host::BotKind bot = host::BotKind::None;       // --bot: who taps besides you
   double botErrorMs = host::kDefaultBotErrorMs;  // --bot-error-ms: the random bot's
   double seconds = 0;                            // --seconds S: quit after S seconds (0: never)

@@ -3,12 +3,15 @@
 // the window to close, the log goes to stderr, and addresses go to the
 // opener it is given (the system's in the app, a recording one in tests).
 // When the other program takes over, the window's focus loss tells the game.
+// Shares go to the share sheet it is given (share_sheet.h), whose word on
+// the picture is the toast; without one, a share is one log line.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "backends/desktop/screen_platform.h"
+#include "backends/desktop/share_sheet.h"
 #include "backends/desktop/url_opener.h"
 #include "engine/platform/url_guard.h"
 
@@ -16,7 +19,8 @@ namespace backends::desktop {
 
 class DesktopPlatform final : public ScreenPlatform {
  public:
-  explicit DesktopPlatform(UrlOpener& opener) : opener_(opener) {}
+  explicit DesktopPlatform(UrlOpener& opener, ShareSheet* sheet = nullptr)
+      : opener_(opener), sheet_(sheet) {}
 
   // Web addresses and the app links of the build settings; the engine has
   // already matched the whole address, this keeps any other scheme (file:,
@@ -34,7 +38,19 @@ class DesktopPlatform final : public ScreenPlatform {
   }
 
  private:
+  void Deliver(const Share& share) override {
+    if (!sheet_) {
+      Log("nothing to share with on this desktop");
+      return;
+    }
+    const ShareSheet::Outcome outcome =
+        sheet_->Share(share.image.get(), share.fileName, share.message);
+    if (outcome.saved.empty()) Log("screenshot not saved: " + outcome.problem);
+    ShowToast(outcome.toast);
+  }
+
   UrlOpener& opener_;
+  ShareSheet* sheet_;
 };
 
 }  // namespace backends::desktop

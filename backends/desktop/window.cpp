@@ -92,6 +92,11 @@ bool Window::Open(const WindowRequest& request, const char* title, bool visible,
 
 void Window::PollEvents() { glfwPollEvents(); }
 void Window::SwapBuffers() { glfwSwapBuffers(window_); }
+bool Window::SetClipboard(const std::string& text) {
+  glfwGetError(nullptr);  // an older error is not this one's
+  glfwSetClipboardString(window_, text.c_str());
+  return glfwGetError(nullptr) == GLFW_NO_ERROR;
+}
 bool Window::shouldClose() const { return glfwWindowShouldClose(window_) != 0; }
 void Window::RequestClose() { glfwSetWindowShouldClose(window_, GLFW_TRUE); }
 double Window::Now() { return glfwGetTime(); }

@@ -40,6 +40,9 @@ class Window {
   void SwapBuffers();
   bool shouldClose() const;
   void RequestClose();
+  // Puts the text on the system's clipboard, held while the window lives;
+  // false when GLFW reports that it could not.
+  bool SetClipboard(const std::string& text);
   // Framebuffer size in pixels (0 while minimised).
   void FramebufferSize(int& width, int& height) const;
   static double Now();

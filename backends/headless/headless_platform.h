@@ -1,6 +1,7 @@
 // The platform for tests and the simulator: a fixed screen size, and toasts,
-// log lines, opened addresses, activity calls and the quit request recorded
-// for inspection. Nothing ever leaves the process.
+// log lines, opened addresses, activity calls, shares and the quit request
+// recorded for inspection. Nothing is drawn, so a share carries no picture.
+// Nothing ever leaves the process.
 #pragma once
 
 #include <string>
@@ -27,6 +28,13 @@ class HeadlessPlatform final : public engine::Platform {
     return false;
   }
 
+  // Nothing is drawn: CaptureScreen's null picture is what is shared.
+  void ShareImage(engine::ScreenCapture image, std::string_view fileName, std::string_view message,
+                  std::string_view subject) override {
+    shares.push_back(
+        {image != nullptr, std::string(fileName), std::string(message), std::string(subject)});
+  }
+
   void SetScreenSize(int width, int height) {
     width_ = width;
     height_ = height;
@@ -37,6 +45,11 @@ class HeadlessPlatform final : public engine::Platform {
   std::vector<std::string> log;
   std::vector<std::string> openedUrls;
   std::vector<std::string> activityCalls;
+  struct Share {
+    bool withPicture;
+    std::string fileName, message, subject;
+  };
+  std::vector<Share> shares;
   bool quitRequested = false;
 
  private:

@@ -62,3 +62,65 @@ function turnrollFailed(message) {
 function turnrollRestartPage() {
   location.replace(location.pathname);
 }
+
+// A share from the game (web_platform.cpp), in the animation frame that
+// drew its picture, so the tap's user gesture still holds. With the Web
+// Share API and a browser that can share files, the picture goes as a file
+// to the system's sheet, whose outcome (shared, cancelled, failed) changes
+// nothing. Otherwise the picture is downloaded and the message copied, and
+// the game shows a toast. window.turnrollShares lists what happened, for
+// tests: route "sheet" or "fallback", and the outcome.
+function turnrollShare(bytes, name, text, title) {
+  var record = { route: "fallback", file: name, text: text, title: title, picture: !!bytes };
+  (window.turnrollShares = window.turnrollShares || []).push(record);
+  var data = { text: text };
+  if (title) data.title = title;
+  var file = null;
+  if (bytes) {
+    try { file = new File([bytes], name, { type: "image/png" }); } catch (e) { file = null; }
+  }
+  if (file && navigator.share && navigator.canShare) {
+    var withFile = { files: [file], text: text };
+    if (title) withFile.title = title;
+    var can = false;
+    try { can = navigator.canShare(withFile); } catch (e) { can = false; }
+    if (can) {
+      record.route = "sheet";
+      navigator.share(withFile).then(function () {
+        record.outcome = "shared";
+      }, function (e) {
+        record.outcome = e && e.name === "AbortError" ? "cancelled" : "failed";
+      });
+      return;
+    }
+  }
+  var downloaded = false;
+  if (bytes) {
+    try {
+      var url = URL.createObjectURL(new Blob([bytes], { type: "image/png" }));
+      var link = document.createElement("a");
+      link.href = url;
+      link.download = name;
+      link.style.display = "none";
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
+      downloaded = true;
+    } catch (e) {
+      console.log("share: the picture could not be downloaded: " + e);
+    }
+  }
+  var copying = navigator.clipboard && navigator.clipboard.writeText
+    ? navigator.clipboard.writeText(text)
+    : Promise.reject(new Error("no clipboard"));
+  copying.then(function () { return true; }, function (e) {
+    console.log("share: the message could not be copied: " + e);
+    return false;
+  }).then(function (copied) {
+    record.downloaded = downloaded;
+    record.copied = copied;
+    record.outcome = downloaded && copied ? "shared" : "failed";
+    _turnroll_share_fallback_done(downloaded ? 1 : 0, copied ? 1 : 0);
+  });
+}

@@ -24,7 +24,17 @@ EM_JS(int, turnroll_open_url, (const char* url), {
   try { window.open(address, "_blank", "noopener"); } catch (e) { return 1; }
   return 1;
 });
+
+// The page's share (glue.js): the picture's bytes are copied out of the
+// module's memory before anything else can run.
+EM_JS(void, turnroll_share, (const unsigned char* png, int size, const char* fileName,
+                             const char* message, const char* subject), {
+  var bytes = size > 0 ? HEAPU8.slice(png, png + size) : null;
+  turnrollShare(bytes, UTF8ToString(fileName) + ".png", UTF8ToString(message), UTF8ToString(subject));
+});
 // clang-format on
+
+WebPlatform* gSharing = nullptr;  // the one platform of the tab, for the page's answer
 
 std::string TakeString(char* s) {
   std::string out = s ? s : "";
@@ -54,9 +64,29 @@ void WebPlatform::OpenUrl(std::string_view url) {
     Log("app link not opened in the browser: " + std::string(url));
 }
 
+void WebPlatform::Deliver(const Share& share) {
+  gSharing = this;
+  const engine::Screenshot* picture = share.image.get();
+  const bool drawn = picture && !picture->png.empty();
+  turnroll_share(drawn ? picture->png.data() : nullptr,
+                 drawn ? static_cast<int>(picture->png.size()) : 0, share.fileName.c_str(),
+                 share.message.c_str(), share.subject.c_str());
+}
+
+void WebPlatform::ShareFallbackDone(bool downloaded, bool copied) {
+  std::string toast = downloaded ? "Picture downloaded." : "The picture could not be saved.";
+  toast += copied ? "\nMessage copied." : "\nThe message could not be copied.";
+  ShowToast(toast);
+}
+
 void WebPlatform::ShowToast(std::string_view text) {
   ScreenPlatform::ShowToast(text);
   Log("toast: " + std::string(text));
 }
 
 }  // namespace backends::web
+
+// The page's download-and-copy share has finished.
+extern "C" EMSCRIPTEN_KEEPALIVE void turnroll_share_fallback_done(int downloaded, int copied) {
+  if (backends::web::gSharing) backends::web::gSharing->ShareFallbackDone(downloaded, copied);
+}

@@ -2,7 +2,10 @@
 // backing store, toasts are kept for the app to draw over the game, the log
 // goes to the browser console, and Quit is handed to the page (which goes
 // back to its start instead of closing the tab). Its kind comes from the
-// user agent; addresses open in the browser.
+// user agent; addresses open in the browser. A share goes to the Web Share
+// API with the picture as a file where the browser can share files, in the
+// animation frame that drew it (the tap's user gesture still holds);
+// elsewhere the picture is downloaded and the message copied, with a toast.
 #pragma once
 
 #include <string>
@@ -21,12 +24,17 @@ class WebPlatform final : public desktop::ScreenPlatform {
   // and this tab stays. App links are not followed (web_platform.cpp).
   void OpenUrl(std::string_view url) override;
 
+  // The download-and-copy path's outcome, from the page: the toast.
+  void ShareFallbackDone(bool downloaded, bool copied);
+
   // From a user agent string; a phone that is neither is Other.
   static engine::PlatformKind KindFromUserAgent(std::string_view userAgent);
   // The browser's preferred language tag, e.g. "ru-RU".
   static std::string BrowserLanguage();
 
  private:
+  void Deliver(const Share& share) override;
+
   engine::PlatformKind kind_ = engine::PlatformKind::Other;
 };
 

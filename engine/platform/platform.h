@@ -1,15 +1,28 @@
 // What the game asks of the device: screen, toasts, quitting, the log, the
-// platform's identity and opening addresses. Backends implement it; the
-// headless one records. The game reaches it through the engine, which
-// lets only the build settings' addresses through (engine::UrlGuard).
+// platform's identity, opening addresses and the share sheet. Backends
+// implement it; the headless one records. The game reaches it through the
+// engine, which lets only the build settings' addresses through
+// (engine::UrlGuard).
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
 enum class PlatformKind { Android, IPhone, Other };
+
+// A picture of the screen as it was drawn, as a PNG file's bytes.
+struct Screenshot {
+  int width = 0, height = 0;  // pixels
+  std::vector<std::uint8_t> png;
+};
+// Asked for during a frame and filled in once the backend has drawn that
+// frame, before it is shown; it stays empty where nothing is drawn.
+using ScreenCapture = std::shared_ptr<Screenshot>;
 
 class Platform {
  public:
@@ -30,6 +43,14 @@ class Platform {
   // Calls a method without arguments of the game's Android activity; false
   // where there is none, and the engine's stand-in runs instead.
   virtual bool CallActivityMethod(std::string_view method) { return false; }
+  // A picture of the frame being made, taken when it has been drawn; null
+  // where nothing is drawn.
+  virtual ScreenCapture CaptureScreen() { return nullptr; }
+  // Hands a picture (null: none), the name of its file, a message and a
+  // subject to the system's share sheet, once the frame that captured the
+  // picture has been drawn. Nothing comes back: shared, cancelled or failed.
+  virtual void ShareImage(ScreenCapture image, std::string_view fileName, std::string_view message,
+                          std::string_view subject) {}
 };
 
 }  // namespace engine

@@ -18,6 +18,7 @@ std::string GameController::twitterURL;
 std::string GameController::twitterPage;
 std::string GameController::androidStoreURL;
 std::string GameController::iphoneStoreURL;
+std::string GameController::androidStoreWebURL;
 
 namespace {
 constexpr float kMenuTimeScale = 0.9f;

@@ -149,6 +149,11 @@ class GameController : public engine::Component {
   void RateBtn();
   Sequence OpenFacebookPage();
   Sequence OpenTwitterPage();
+  // A screenshot with the score and the store page, to the share sheet
+  // (game/services/screenshot_share.cpp).
+  static std::string androidStoreWebURL;
+  void ShareScore();
+  Sequence CaptureScreenShot();
 
   // ---- Engine callbacks ----------------------------------------------------------------
   void Awake() override;

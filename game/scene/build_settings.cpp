@@ -28,6 +28,7 @@ std::optional<BuildSettings> ParseBuildSettings(std::string_view json, std::stri
                          Field{"tesohaTwitterURL", &BuildSettings::tesohaTwitterURL},
                          Field{"androidAppId", &BuildSettings::androidAppId},
                          Field{"androidStoreURL", &BuildSettings::androidStoreURL},
+                         Field{"androidStoreWebURL", &BuildSettings::androidStoreWebURL},
                          Field{"iphoneAppId", &BuildSettings::iphoneAppId},
                          Field{"iphoneStoreURL", &BuildSettings::iphoneStoreURL},
                          Field{"hoplinAndroidId", &BuildSettings::hoplinAndroidId},
@@ -45,13 +46,22 @@ std::optional<BuildSettings> ParseBuildSettings(std::string_view json, std::stri
     }
     settings.*f.member = it->get<std::string>();
   }
+  const std::string idSuffix = "?id=" + settings.androidAppId;
+  const std::string& web = settings.androidStoreWebURL;
+  if (web.size() <= idSuffix.size() ||
+      web.compare(web.size() - idSuffix.size(), idSuffix.size(), idSuffix) != 0) {
+    if (error)
+      *error = "the build settings' \"androidStoreWebURL\" does not end in \"" + idSuffix + "\"";
+    return std::nullopt;
+  }
   return settings;
 }
 
 std::vector<std::string> AllowedAddresses(const BuildSettings& s) {
-  return {s.facebookURL,       s.facebookPage,     s.twitterURL,        s.twitterPage,
-          s.tesohaFacebookURL, s.tesohaTwitterURL, s.androidStoreURL,   s.iphoneStoreURL,
-          s.hoplinAndroidURL,  s.hoplinIphoneURL,  s.strabonAndroidURL, s.strabonIphoneURL};
+  return {s.facebookURL,       s.facebookPage,     s.twitterURL,      s.twitterPage,
+          s.tesohaFacebookURL, s.tesohaTwitterURL, s.androidStoreURL, s.androidStoreWebURL,
+          s.iphoneStoreURL,    s.hoplinAndroidURL, s.hoplinIphoneURL, s.strabonAndroidURL,
+          s.strabonIphoneURL};
 }
 
 const BuildSettings& BuiltInSettings() {

@@ -18,8 +18,9 @@ struct BuildSettings {
   std::string facebookURL, facebookPage, twitterURL, twitterPage;
   // The studio's pages, which its Android activity would open.
   std::string tesohaFacebookURL, tesohaTwitterURL;
-  // This game in the two stores.
-  std::string androidAppId, androidStoreURL, iphoneAppId, iphoneStoreURL;
+  // This game in the two stores; the Android store's web page (ending in
+  // "?id=" and the app's id) is the one a shared message carries.
+  std::string androidAppId, androidStoreURL, androidStoreWebURL, iphoneAppId, iphoneStoreURL;
   // The sibling games in the two stores.
   std::string hoplinAndroidId, hoplinAndroidURL, hoplinIphoneId, hoplinIphoneURL;
   std::string strabonAndroidId, strabonAndroidURL, strabonIphoneId, strabonIphoneURL;

@@ -297,6 +297,7 @@ GameController& BuildGameScene(engine::Engine& engine, SceneAssets& assets) {
   GameController::twitterPage = settings.twitterPage;
   GameController::androidStoreURL = settings.androidStoreURL;
   GameController::iphoneStoreURL = settings.iphoneStoreURL;
+  GameController::androidStoreWebURL = settings.androidStoreWebURL;
 
   engine.FinishLoading();
 

@@ -275,7 +275,7 @@ void BuildScoreScreen(engine::Localization& words, GameController& gc, GameObjec
        {-column, row1, 0},
        service,
        false,
-       ButtonSound(gc),
+       [&gc] { gc.ShareScore(); },
        &s.shareButton,
        &s.shareCaption},
       {"ScoreLeaderboardButton",

@@ -62,9 +62,10 @@ TEST(DesktopOptions, AcceptsValidCommandLines) {
          o.seconds = 2.5;
          o.stats = true;
        }},
-      {{"--store", "/tmp/x", "--language", "German", "--script", "s.txt"},
+      {{"--store", "/tmp/x", "--language", "German", "--script", "s.txt", "--pictures", "/tmp/p"},
        [](Options& o) {
          o.storeDir = "/tmp/x";
+         o.picturesDir = "/tmp/p";
          o.language = "German";
          o.scriptPath = "s.txt";
        }},
@@ -87,6 +88,7 @@ TEST(DesktopOptions, AcceptsValidCommandLines) {
     EXPECT_DOUBLE_EQ(want.seconds, got.seconds);
     EXPECT_EQ(want.stats, got.stats);
     EXPECT_EQ(want.storeDir, got.storeDir);
+    EXPECT_EQ(want.picturesDir, got.picturesDir);
     EXPECT_EQ(want.language, got.language);
     EXPECT_EQ(want.scriptPath, got.scriptPath);
   }
@@ -133,8 +135,8 @@ TEST(DesktopOptions, HelpListsEveryOption) {
   EXPECT_FALSE(result.options.has_value());
   EXPECT_EQ(result.exitCode, 0);
   for (const char* option :
-       {"--screenshot", "--after", "--script", "--store", "--language", "--ads", "--bot",
-        "--bot-error-ms", "--seconds", "--seed", "--width", "--height", "--stats"})
+       {"--screenshot", "--after", "--script", "--store", "--pictures", "--language", "--ads",
+        "--bot", "--bot-error-ms", "--seconds", "--seed", "--width", "--height", "--stats"})
     EXPECT_NE(result.message.find(option), std::string::npos) << option;
 }
 

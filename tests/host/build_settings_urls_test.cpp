@@ -3,10 +3,12 @@
 // activity, and the settings' ids are not addresses the game may open.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "backends/headless/headless_platform.h"
+#include "game/common/embedded_assets.h"
 #include "game/scene/build_settings.h"
 #include "host/game_host.h"
 
@@ -56,6 +58,23 @@ TEST(BuildSettingsUrls, TheSettingsLackingAnAddressAreRefusedWithItsName) {
   EXPECT_FALSE(game::ParseBuildSettings(
       R"({"storeKey": "00", "facebookURL": "https://a.example/"})", &error));
   EXPECT_NE(error.find("facebookPage"), std::string::npos) << error;
+}
+
+// The share message carries this address: it must be the store's page of
+// this very app.
+TEST(BuildSettingsUrls, TheAndroidWebPageMustEndInTheAppsId) {
+  nlohmann::json settings = nlohmann::json::parse(game::assets::kBuildSettingsJson);
+  ASSERT_TRUE(game::ParseBuildSettings(settings.dump()));
+  for (const char* wrong : {"https://play.google.com/store/apps/details?id=com.brindlex.hoplin",
+                            "https://play.google.com/store/apps/details?id=",
+                            "https://play.google.com/store/apps/details?id=com.brindlex.turnroll&x",
+                            "?id=com.brindlex.turnroll"}) {
+    SCOPED_TRACE(wrong);
+    settings["androidStoreWebURL"] = wrong;
+    std::string error;
+    EXPECT_FALSE(game::ParseBuildSettings(settings.dump(), &error));
+    EXPECT_NE(error.find("androidStoreWebURL"), std::string::npos) << error;
+  }
 }
 
 }  // namespace

@@ -16,7 +16,12 @@
 #include <string>
 #include <vector>
 
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb/stb_image.h>
+
 #include "backends/desktop/window.h"
+#include "backends/gl/frame_capture.h"
 #include "backends/headless/headless_platform.h"
 #include "engine/engine.h"
 #include "engine/ui/icons.h"
@@ -149,6 +154,34 @@ TEST_F(RendererTest, AHigherSortingOrderDrawsOverANearerSprite) {
   Sprite({0, 0, 0.5f}, {2, 2, 0}, {0, 1, 0, 1}, 100);
   Draw();
   EXPECT_EQ(Pixel(0, 0), (std::array<int, 3>{0, 255, 0}));
+}
+
+// A shared picture is the frame as the player saw it: its top row first
+// (GL reads bottom up) and opaque where the frame kept some transparency.
+TEST_F(RendererTest, ACapturedFrameIsUprightAndOpaque) {
+  Sprite({0, 0.5f, 1}, {2, 1, 0}, {1, 0, 0, 1});      // top: red
+  Sprite({0, -0.5f, 1}, {2, 1, 0}, {0, 0, 1, 0.5f});  // bottom: half-clear blue
+  Draw();
+  const engine::Screenshot shot = backends::gl::CaptureFrame(width_, height_);
+  ASSERT_EQ(shot.width, width_);
+  ASSERT_EQ(shot.height, height_);
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* rgba = stbi_load_from_memory(shot.png.data(), static_cast<int>(shot.png.size()), &w, &h,
+                                        &channels, 4);
+  ASSERT_NE(rgba, nullptr);
+  ASSERT_EQ(w, width_);
+  ASSERT_EQ(h, height_);
+  const stbi_uc* top = rgba + (static_cast<size_t>(h / 8) * w + w / 2) * 4;
+  const stbi_uc* bottom = rgba + (static_cast<size_t>(h * 7 / 8) * w + w / 2) * 4;
+  EXPECT_GT(top[0], 200);
+  EXPECT_LT(top[2], 60);
+  EXPECT_GT(bottom[2], top[2] + 60);
+  EXPECT_LT(bottom[0], 60);
+  bool opaque = true;
+  for (int i = 3; i < w * h * 4; i += 4) opaque = opaque && rgba[i] == 255;
+  EXPECT_TRUE(opaque);
+  stbi_image_free(rgba);
+  EXPECT_TRUE(backends::gl::CaptureFrame(0, height_).png.empty());
 }
 
 TEST_F(RendererTest, AFaceCameraSpriteStaysUprightOnATurnedParent) {
