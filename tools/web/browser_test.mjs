@@ -6,6 +6,7 @@ import { chromium } from "playwright-core";
 import assert from "node:assert/strict";
 import process from "node:process";
 import { spawn } from "node:child_process";
+import fs from "node:fs";
 
 const [url, outDir] = process.argv.slice(2);
 const args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-gpu-sandbox"];
@@ -554,6 +555,43 @@ await check("menu: the like button opens the publisher's page, after the app lin
   assert.ok(opened[1].includes(facebook), JSON.stringify(opened));
   assert.equal(await p.evaluate(() => window.turnrollTest.locate("LikeButton")), null, "the like button stayed");
   assert.equal((await status(p)).screen, "menu", "the tap started a round");
+  assert.deepEqual(errs, []);
+});
+
+// Headless Chromium cannot share files: the fallback downloads the picture
+// and copies the message.
+await check("share: the score screen's share button downloads the frame and copies the message", async () => {
+  const ctx = await browser.newContext({ ...phone3, acceptDownloads: true });
+  await ctx.grantPermissions(["clipboard-read", "clipboard-write"], { origin: new URL(url).origin });
+  const { p, errs, lines } = await watchedPage(ctx);
+  const own = new URL(url);
+  own.searchParams.set("bot", "random");
+  own.searchParams.set("seed", "2");
+  own.searchParams.set("trace", "");
+  await p.goto(own.href);
+  await p.waitForSelector("#status.gone", { state: "attached", timeout: 30000 });
+  await waitStatus(p, () => window.turnrollStatus && window.turnrollStatus.screen === "score", null, 120000);
+  const download = p.waitForEvent("download", { timeout: 60000 }).catch((e) => e);
+  // The screen's buttons take taps once it has faded in; the bot replays a
+  // moment later, so tap until the game has seen one.
+  for (const deadline = Date.now() + 30000; Date.now() < deadline;) {
+    const at = await p.evaluate(() => window.turnrollTest.locate("ShareButton"));
+    if (at) await p.touchscreen.tap(at.x, at.y);
+    if (await p.evaluate(() => (window.turnrollShares || []).length > 0)) break;
+    await p.waitForTimeout(300);
+  }
+  const record = await waitStatus(p, () => window.turnrollShares && window.turnrollShares[0] &&
+                                           window.turnrollShares[0].outcome && window.turnrollShares[0], null, 30000);
+  assert.equal(record.route, "fallback");
+  assert.equal(record.outcome, "shared", JSON.stringify(record));
+  assert.match(record.text, /^I scored \d+ points in Turnroll! .*  $/, "the message ends in the other platforms' two spaces");
+  const file = await download;
+  assert.ok(!(file instanceof Error), String(file));
+  assert.equal(file.suggestedFilename(), "screenShot.png");
+  const png = fs.readFileSync(await file.path());
+  assert.deepEqual([...png.subarray(1, 4)].map((c) => String.fromCharCode(c)).join(""), "PNG");
+  assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [1170, 2532], "not the canvas's backing store");
+  assert.ok(lines.some((l) => l.includes('"ev":"share"') && l.includes('"file":"screenShot"')), JSON.stringify(lines.slice(-10)));
   assert.deepEqual(errs, []);
 });
 
