@@ -136,7 +136,10 @@ GameObject& BuildShop(Scene& scene, GameController& gc, const engine::Template& 
               style.textDim, panelWidth - 0.2f, 1);
   const float stageY = previewY - 0.07f;
   GameObject& previewBall = Node(plane, "PreviewBall", {0, stageY, -0.15f});
-  previewBall.transform().SetLocalScale({0.36f, 0.36f, 0.36f});
+  // High above the view's axis a sphere is drawn stretched up and down;
+  // squashed by the angle it is seen at, it reads as round.
+  const float squash = std::cos(std::atan2(stageY, kUiDepth - 0.15f));
+  previewBall.transform().SetLocalScale({0.36f, 0.36f * squash, 0.36f});
   previewBall.AddComponent<engine::MeshRenderer>(engine::MeshKind::Sphere, shop.ballMat);
   GameObject& previewTextured = Node(previewBall, "TexturedBall");
   previewTextured.transform().SetLocalScale({1.01f, 1.01f, 1.01f});
@@ -146,8 +149,8 @@ GameObject& BuildShop(Scene& scene, GameController& gc, const engine::Template& 
   previewTextured.AddComponent<engine::MeshRenderer>(engine::MeshKind::Sphere, texturedLook);
   previewTextured.SetActive(false);
   GameObject& previewFloor = Node(plane, "PreviewFloor", {0, stageY, -0.15f});
-  previewFloor.transform().SetLocalScale({0.62f, 0.1f, 0.3f});
-  previewFloor.transform().SetLocalEulerAngles({18, 24, 0});
+  previewFloor.transform().SetLocalScale({0.52f, 0.08f, 0.26f});
+  previewFloor.transform().SetLocalEulerAngles({14, 20, 0});
   previewFloor.AddComponent<engine::MeshRenderer>(engine::MeshKind::Box, shop.floorMat);
   previewFloor.SetActive(false);
   shop.previewBall = &previewBall;
@@ -253,10 +256,10 @@ GameObject& BuildShopItem(Scene& scene) {
   GameObject& social = Node(face, "Social", {0, topY - 0.04f, kFront});
   item.facebookStuff = &social;
   item.facebookIcon =
-      &kit.IconGlyph(social, "LikeIcon", {-0.36f, 0, 0}, Icon::Like, body, style.accent)
+      &kit.IconGlyph(social, "LikeIcon", {-0.42f, 0, 0}, Icon::Like, body, style.accent)
            .gameObject();
   item.twitterIcon =
-      &kit.IconGlyph(social, "FollowIcon", {-0.36f, 0, 0}, Icon::Follow, body, style.accent)
+      &kit.IconGlyph(social, "FollowIcon", {-0.42f, 0, 0}, Icon::Follow, body, style.accent)
            .gameObject();
   item.facebookText =
       &kit.Caption(social, "SocialLabel", {0.34f, 0, 0}, caption, "", style.text, 1.05f, 2);
