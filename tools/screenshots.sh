@@ -26,11 +26,11 @@ run() {
   fi
 }
 states=""
-for state in menu round theme-change score score-best tutorial video privacy; do
+for state in menu round theme-change score score-best tutorial video privacy shop-balls shop-end shop-floors; do
   states="$states --state $state"
 done
 # shellcheck disable=SC2086
 run --png "$out" $states --size 540x960 --size 432x960 --size 1170x2532
-run --png "$out" --state menu --state score --size 540x960 --size 432x960 \
+run --png "$out" --state menu --state score --state shop-end --size 540x960 --size 432x960 \
   --language Chinese --language Russian --language Japanese
 echo "screenshots in $out: $(ls "$out" | grep -c '\.png$') PNGs"

@@ -18,11 +18,14 @@ bool TouchControl::Touchable() const {
 
 bool TouchControl::Tap() {
   if (!Touchable()) return false;
+  TouchControls& controls = engine().touchControls();
+  const bool outer = controls.tapping_;
+  controls.tapping_ = true;
   if (onTouchDown) onTouchDown();
   // The touch-down may have switched the control off (a button that hides
   // its screen); the press then does not complete.
-  if (!Touchable()) return true;
-  if (onPress) onPress();
+  if (Touchable() && onPress) onPress();
+  controls.tapping_ = outer;
   return true;
 }
 

@@ -43,10 +43,16 @@ class TouchControls {
   TouchControl* HitTest(Engine& engine, Vector3 pointer) const;
   TouchControl* Find(std::string_view objectName) const;
   bool pressActive() const { return pressed_ != nullptr; }
+  // True while a tool's Tap runs a control's handlers: no pointer is
+  // involved, so rules about where and how long the pointer was down (a
+  // list's quick tap) do not apply.
+  bool tapping() const { return tapping_; }
 
  private:
   std::vector<TouchControl*> controls_;
   TouchControl* pressed_ = nullptr;  // got the touch-down, waits for the release
+  bool tapping_ = false;
+  friend class TouchControl;
 };
 
 }  // namespace engine

@@ -30,6 +30,7 @@ enum class Icon : char32_t {
   Check = 0xE5CA,
   Privacy = 0xF0DC,
   Ring = 0xE836,  // a tap's ripple
+  Follow = 0xE7FE,
 };
 
 // Every icon, for the tools that bake the icon atlas.
@@ -37,7 +38,8 @@ inline constexpr Icon kAllIcons[] = {
     Icon::Play,         Icon::Replay,  Icon::Shop,     Icon::Settings, Icon::Leaderboard,
     Icon::Achievements, Icon::Rate,    Icon::Like,     Icon::Share,    Icon::Video,
     Icon::Back,         Icon::SoundOn, Icon::SoundOff, Icon::Lock,     Icon::Gem,
-    Icon::Hand,         Icon::Close,   Icon::Check,    Icon::Privacy,  Icon::Ring};
+    Icon::Hand,         Icon::Close,   Icon::Check,    Icon::Privacy,  Icon::Ring,
+    Icon::Follow};
 
 // The icon as UTF-8, for a TextMesh whose font is the icon font.
 inline std::string IconText(Icon icon) {

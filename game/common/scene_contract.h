@@ -18,6 +18,8 @@ inline constexpr const char* kTextLabel = "TextLabel";
 inline constexpr const char* kTutorialContainer = "TutorialContainer";
 inline constexpr const char* kTutorial1 = "Tutorial1";
 inline constexpr const char* kTutorial2 = "Tutorial2";
+inline constexpr const char* kShop = "Shop";
+inline constexpr const char* kShopItem = "ShopItem";
 }  // namespace tags
 
 inline constexpr const char* kMainPoolName = "MainPool";

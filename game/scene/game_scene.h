@@ -17,6 +17,7 @@ struct SceneAssets {
   std::shared_ptr<engine::Material> floorMaterial, ballMaterial, shadowMaterial, gemMaterial;
   engine::Template startBlock, smallBlock, normalBlock, gem, gemParticles, plusOne, landingDust,
       tutorialContainer;
+  engine::Template shop, shopItem;  // game/scene/shop_scene.cpp
   // The faces loaded by the start-up path (host/font_files.h); a text with
   // no font uses the UI face, and the Chinese switch sets chineseFont.
   engine::Font displayFont{"display"}, uiFont{"ui"}, iconFont{"icons"}, chineseFont{"chinese"};

@@ -6,6 +6,7 @@
 #include "game/common/scene_contract.h"
 #include "game/play/game_controller.h"
 #include "game/scene/game_scene.h"
+#include "game/scene/shop_scene.h"
 #include "game/scene/track_geometry.h"
 #include "game/scene/ui_palette.h"
 #include "game/screens/anchor_to_position.h"
@@ -472,6 +473,7 @@ void BuildScreens(engine::Engine& engine, SceneAssets& assets, GameController& g
   BuildScoreScreen(words, gc, camera, *gc.gameObject().GetComponent<AdScript>());
   gc.tutorialContainer = &assets.tutorialContainer;
   gc.chineseFont = &assets.chineseFont;
+  DefineShopTemplates(assets, gc);
   GameObject& promotion = scene.CreateObject("BrindlexPromotionController");
   promotion.AddComponent<BrindlexPromotionController>();
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "engine/input/scroll_area.h"
 #include "game/play/game_controller.h"
 #include "sdk/publisher_sdk.h"
 
@@ -21,6 +22,7 @@ struct Plan {
   int activeFloor = 0;
   host::BotKind bot = host::BotKind::None;
   sdk::AdsSettings ads{sdk::AdsSettings::Mode::Never, 0};
+  bool shopping = false;  // a few items bought, a textured ball equipped
 };
 
 std::unique_ptr<Stage> Open(const Plan& plan, int width, int height, const std::string& language,
@@ -32,6 +34,14 @@ std::unique_ptr<Stage> Open(const Plan& plan, int width, int height, const std::
   store.SetInt("BestScore", plan.best);
   store.SetInt("GemCount", 140);
   store.SetInt("ActiveFloor", plan.activeFloor);
+  if (plan.shopping) {
+    std::vector<int> balls(200, 0), floors(200, 0);
+    balls[0] = balls[1] = balls[25] = floors[0] = floors[3] = 1;
+    store.SetIntArray("StoreBallItems", balls);
+    store.SetIntArray("StoreFloorItems", floors);
+    store.SetInt("ActiveBall", 25);
+    store.SetInt("UnlockedItems", 3);
+  }
   sim::SessionConfig config;
   config.seed = kScoreSeed;
   config.screenWidth = width;
@@ -90,9 +100,9 @@ bool Menu(Stage& stage) {
 }  // namespace
 
 std::vector<std::string> StateNames(bool withBallThemes) {
-  std::vector<std::string> names = {"menu",     "round",      "theme-change",
-                                    "score",    "score-best", "score-hide",
-                                    "tutorial", "video",      "privacy"};
+  std::vector<std::string> names = {"menu",       "round",      "theme-change", "score",
+                                    "score-best", "score-hide", "tutorial",     "video",
+                                    "privacy",    "shop-balls", "shop-end",     "shop-floors"};
   if (withBallThemes) {
     for (int i = 0; i < kThemes; ++i) names.push_back("ball-theme-" + std::to_string(i));
   }
@@ -122,6 +132,8 @@ std::unique_ptr<Stage> Reach(const std::string& state, int width, int height,
     plan.best = kLowBest;
   } else if (state == "tutorial") {
     plan.tutorialDone = false;
+  } else if (state == "shop-balls" || state == "shop-end" || state == "shop-floors") {
+    plan.shopping = true;
   } else if (state != "menu" && state != "privacy") {
     error = "no state '" + state + "'";
     return nullptr;
@@ -168,6 +180,19 @@ std::unique_ptr<Stage> Reach(const std::string& state, int width, int height,
     } else if (error.empty()) {
       error = "no video was offered";
     }
+  } else if (state.rfind("shop-", 0) == 0) {
+    // Slid in; the end of the list shows the social tiles.
+    ok = Menu(*stage) && s.Press("ShopButton");
+    s.Run(1.0);
+    if (ok && state == "shop-floors") ok = s.Press("FloorsTab");
+    if (ok && state == "shop-end") {
+      auto* shop = s.engine().scene().FindWithTag("Shop");
+      auto* area = shop ? shop->GetComponentInChildren<engine::ScrollArea>() : nullptr;
+      ok = area != nullptr;
+      if (area) area->SetOffset(area->maxOffset());
+    }
+    s.Run(0.2);
+    if (!ok) error = "the shop did not open";
   } else if (state == "tutorial") {
     ok = Menu(*stage) && s.Press("StartGameCollider") &&
          RunUntil(

@@ -57,6 +57,7 @@ constexpr Thresholds kThresholds[] = {
     {"tutorial", 4.5, 3, 0},
     {"video", 4.5, 3, 0, "Main Camera/HouseVideo"},
     {"privacy", 4.5, 3, 0, "Main Camera/PrivacyForm"},
+    {"shop-", 4.5, 3, 0},
     {"ball-theme-", 0, 0, 3},
 };
 
@@ -155,6 +156,34 @@ std::vector<ButtonBox> Buttons(engine::Engine& engine, int width, int height) {
   return out;
 }
 
+// A text in a scrolling list whose middle lies outside the list's frame is
+// scrolled out of view: what is left of it at the frame's edge is a sliver,
+// not something to read.
+bool ScrolledOut(engine::Engine& engine, const engine::TextMesh& text, int width, int height) {
+  const engine::Camera* camera = engine.mainCamera();
+  if (!camera || !text.clip.active) return false;
+  const engine::Matrix4 viewProj = backends::gl::Multiply(
+      backends::gl::Perspective(camera->fieldOfView, static_cast<float>(width) / height,
+                                std::max(camera->nearClip, 0.01f),
+                                std::max(camera->farClip, camera->nearClip + 0.1f)),
+      camera->transform().worldToLocal());
+  auto screenY = [&](engine::Vector3 w) {
+    float clip[4];
+    for (int r = 0; r < 4; ++r) {
+      clip[r] = viewProj.m[0][r] * w.x + viewProj.m[1][r] * w.y + viewProj.m[2][r] * w.z +
+                viewProj.m[3][r];
+    }
+    return clip[3] > 1e-6f ? clip[1] / clip[3] : 0.0f;
+  };
+  float low = 1e9f, high = -1e9f;
+  for (const engine::Vector3& corner : text.clip.corners) {
+    low = std::min(low, screenY(corner));
+    high = std::max(high, screenY(corner));
+  }
+  const float y = screenY(text.transform().position());
+  return y < low || y > high;
+}
+
 struct Row {
   Shot shot;
   std::string kind, item, text, button;
@@ -206,7 +235,10 @@ std::vector<Row> MeasureShot(frames::Offscreen& screen, const Shot& shot, frames
   // Texts, each hidden in turn.
   std::vector<engine::TextMesh*> texts;
   for (engine::TextMesh* t : engine.renderables().texts()) {
-    if (Shown(*t) && !t->text.empty() && t->color.a > 0.02f) texts.push_back(t);
+    if (Shown(*t) && !t->text.empty() && t->color.a > 0.02f &&
+        !ScrolledOut(engine, *t, shot.width, shot.height)) {
+      texts.push_back(t);
+    }
   }
   for (engine::TextMesh* t : texts) {
     t->SetEnabled(false);
@@ -315,7 +347,8 @@ int Usage(const char* why) {
                "usage: turnroll-frames [--check] [--png DIR] [--state NAME]... [--size WxH]...\n"
                "                       [--language NAME]...\n"
                "States: menu round theme-change score score-best score-hide tutorial video\n"
-               "privacy ball-theme-0..9. Without --state: the contrast check's set.\n",
+               "privacy shop-balls shop-end shop-floors ball-theme-0..9. Without --state: the "
+               "contrast check's set.\n",
                why);
   return 2;
 }
@@ -330,7 +363,8 @@ std::vector<Shot> CheckSet() {
     for (const auto& s : sizes) shots.push_back({state, s[0], s[1], "English"});
   }
   for (const char* language : {"Chinese", "Russian", "Japanese"}) {
-    for (const char* state : {"menu", "score", "score-best", "score-hide", "privacy"}) {
+    for (const char* state :
+         {"menu", "score", "score-best", "score-hide", "privacy", "shop-end", "shop-floors"}) {
       shots.push_back({state, 432, 960, language});
     }
   }
