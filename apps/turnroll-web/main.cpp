@@ -248,7 +248,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void turnroll_test_open_url(const char* url) {
   if (gApp && gApp->testHooks && gApp->host && url) gApp->host->engine().OpenUrl(url);
 }
 
-// Tests only (?trace): where the object `name` is on the canvas, as
+// Tests only (?trace): where the object `name` (its touchable box, if it
+// has one) is on the canvas, as
 // "[x, y]" in its pixels from the bottom left, or "null" when it is not in
 // the scene, not active or behind the camera; a test taps it there.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* turnroll_test_locate(const char* name) {
@@ -259,8 +260,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* turnroll_test_locate(const char* nam
   const engine::GameObject* object = engine.scene().Find(name);
   const engine::Camera* camera = engine.mainCamera();
   if (!object || !camera || !object->activeInHierarchy()) return answer.c_str();
+  // A button's touchable box may sit off its object's origin.
+  const auto* box = object->GetComponent<engine::BoxCollider>();
+  const engine::Vector3 centre = box ? object->transform().TransformPoint(box->center)
+                                     : object->transform().position();
   const engine::Vector3 at = camera->WorldToScreenPoint(
-      object->transform().position(), static_cast<float>(engine.platform().screenWidth()),
+      centre, static_cast<float>(engine.platform().screenWidth()),
       static_cast<float>(engine.platform().screenHeight()));
   if (at.z > 0) answer = "[" + std::to_string(at.x) + "," + std::to_string(at.y) + "]";
   return answer.c_str();

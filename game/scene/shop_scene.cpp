@@ -8,6 +8,7 @@
 #include "game/play/game_controller.h"
 #include "game/scene/game_scene.h"
 #include "game/scene/ui_palette.h"
+#include "game/shop/seen_round.h"
 #include "game/shop/shop_item.h"
 #include "game/shop/shop_script.h"
 
@@ -225,6 +226,7 @@ GameObject& BuildShopItem(Scene& scene) {
   // is seen lower down: the texts go above it, where nothing covers them.
   GameObject& ball = Node(face, "Ball", {0, -0.06f, -0.2f});
   ball.transform().SetLocalScale({0.46f, 0.46f, 0.46f});
+  ball.AddComponent<SeenRound>().size = 0.46f;
   ball.AddComponent<engine::MeshRenderer>(engine::MeshKind::Sphere,
                                           std::make_shared<engine::Material>());
   GameObject& textured = Node(ball, "TexturedBall");

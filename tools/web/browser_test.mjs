@@ -595,6 +595,92 @@ await check("share: the score screen's share button downloads the frame and copi
   assert.deepEqual(errs, []);
 });
 
+// The mean colour of a CSS-pixel box of a screenshot taken at CSS scale.
+async function meanColour(page, png, box) {
+  return page.evaluate(async ({ data, box }) => {
+    const img = new Image();
+    img.src = "data:image/png;base64," + data;
+    await img.decode();
+    const c = document.createElement("canvas");
+    c.width = img.width; c.height = img.height;
+    const g = c.getContext("2d");
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(box.x, box.y, box.w, box.h).data;
+    const sum = [0, 0, 0];
+    for (let i = 0; i < px.length; i += 4) for (let k = 0; k < 3; k++) sum[k] += px[i + k];
+    return sum.map((v) => v / (px.length / 4));
+  }, { data: png.toString("base64"), box });
+}
+
+// A returning player's page with the test hooks, menu up and touchable.
+async function menuWithHooks(ctx) {
+  const watched = await watchedPage(ctx);
+  const own = new URL(url);
+  own.searchParams.set("trace", "");
+  await watched.p.goto(own.href);
+  await watched.p.waitForSelector("#status.gone", { state: "attached", timeout: 30000 });
+  await waitStatus(watched.p, () => window.turnrollStatus && window.turnrollStatus.frames > 10, null, 30000);
+  return watched;
+}
+
+const menuSettled = async (p) => {
+  await waitStatus(p, () => window.turnrollStatus.screen === "menu" && window.turnrollTest.locate("ShopButton"), null, 30000);
+  await p.waitForTimeout(1500);  // its buttons fade in before they take taps
+};
+
+// Taps `name` until `done` holds in the page (a tap during a slide or a
+// fade may be too early; the game is slow on software WebGL).
+async function tapUntil(p, name, done, arg, timeout = 30000) {
+  for (const deadline = Date.now() + timeout; Date.now() < deadline;) {
+    const at = await p.evaluate((n) => window.turnrollTest.locate(n), name);
+    if (at) await p.touchscreen.tap(at.x, at.y);
+    for (let i = 0; i < 10; i++) {
+      if (await p.evaluate(done, arg)) return;
+      await p.waitForTimeout(200);
+    }
+  }
+  throw new Error(`tapping ${name} did not make ${done} true`);
+}
+
+await check("shop: gems from a finished video buy a ball, it is equipped, and the round shows it", async () => {
+  const ctx = await browser.newContext(phone3);
+  const { p, errs, lines } = await menuWithHooks(ctx);
+  // The tutorial first, ended at once with its button.
+  await p.touchscreen.tap(195, 560);
+  await waitStatus(p, () => window.turnrollStatus.screen === "tutorial", null, 15000);
+  await tapUntil(p, "TutorialEndButton", () => window.turnrollTest.stored("ShowTutorial") === 0);
+  await menuSettled(p);
+  // A round without taps rolls off; the score screen offers the video.
+  const rounds = (await status(p)).rounds;
+  await p.touchscreen.tap(195, 560);
+  await waitStatus(p, (r) => window.turnrollStatus.rounds > r && window.turnrollStatus.screen === "score", rounds, 60000);
+  await tapUntil(p, "VideoButton", () => window.turnrollTest.locate("VideoCloseButton") !== null, null, 60000);
+  await waitStatus(p, () => window.turnrollTest.stored("GemCount") >= 100, null, 60000);
+  const gems = await p.evaluate(() => window.turnrollTest.stored("GemCount"));
+  await tapUntil(p, "ReplayButton", () => window.turnrollStatus.screen === "menu");
+  await menuSettled(p);
+
+  await tapUntil(p, "ShopButton", () => window.turnrollTest.locate("BallItem5") !== null);
+  await p.waitForTimeout(1500);  // the slide
+  await p.screenshot({ path: `${outDir}/web-shop.png` });
+  await tapUntil(p, "BallItem5", () => window.turnrollTest.stored("ActiveBall") === 5);
+  assert.equal(await p.evaluate(() => window.turnrollTest.stored("GemCount")), gems - 100);
+  assert.equal(await p.evaluate(() => window.turnrollTest.stored("StoreBallItems")[5]), 1);
+  assert.ok(lines.some((l) => l.includes('"ev":"purchase"') && l.includes('"item":5')), "no purchase traced");
+  await tapUntil(p, "ShopBackButton", () => window.turnrollTest.locate("ShopBackButton") === null);
+  await menuSettled(p);
+
+  // Ball 5 is the blue one: the ball in the round is blue, where it was coral.
+  const before = (await status(p)).rounds;
+  await p.touchscreen.tap(195, 560);
+  await waitStatus(p, (r) => window.turnrollStatus.rounds > r, before, 15000);
+  const at = await p.evaluate(() => window.turnrollTest.locate("BallLook"));
+  const shot = await p.screenshot({ path: `${outDir}/web-shop-ball-in-round.png`, scale: "css" });
+  const [r, g, b] = await meanColour(p, shot, { x: Math.round(at.x) - 4, y: Math.round(at.y) - 4, w: 8, h: 8 });
+  assert.ok(b > r + 40 && b > g, `the ball in the round is rgb(${r}, ${g}, ${b}), not the blue one bought`);
+  assert.deepEqual(errs, []);
+});
+
 await check("addresses: without ?trace the page offers no test hook", async () => {
   const ctx = await browser.newContext(phone3);
   const p = await ctx.newPage();
