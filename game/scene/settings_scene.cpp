@@ -88,7 +88,7 @@ struct Builder {
     const float knobX = (size.x / 2 - size.y / 2) * (knobRight ? 1 : -1);
     kit.Panel(state, std::string(name) + "Knob", {knobX, 0, kFront}, {knob, knob, 0}, look.content,
               knob / 2);
-    kit.Caption(state, std::string(name) + "Label", {-knobX * 0.45f, 0, kFront}, caption,
+    kit.Caption(state, std::string(name) + "Label", {-knobX * 0.45f, 0, kFront}, body * 0.9f,
                 words.Get(term), look.content, size.x - knob - size.y * 0.5f, 1);
     return state;
   }
