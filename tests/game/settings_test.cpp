@@ -250,9 +250,11 @@ INSTANTIATE_TEST_SUITE_P(
                                 S().strabonIphoneURL}));
 
 // The Android store address is made from the id; the build settings must
-// allow exactly that address, or the button would open nothing.
+// allow exactly that address, or the button would open nothing. This
+// game's own store address must agree with its id in the same way.
 TEST(SiblingGameSettings, AndroidAddressesMadeFromTheIdsAreTheSettingsOwn) {
   const BuildSettings& s = BuiltInSettings();
+  EXPECT_EQ(Settings::AndroidStoreAddress(s.androidAppId), s.androidStoreURL);
   EXPECT_EQ(Settings::AndroidStoreAddress(s.hoplinAndroidId), s.hoplinAndroidURL);
   EXPECT_EQ(Settings::AndroidStoreAddress(s.strabonAndroidId), s.strabonAndroidURL);
 }
