@@ -1,6 +1,10 @@
 // The publisher's pages (the app link first, the web page half a second
 // later unless the app took over), the studio's pages through the activity
 // bridge and this game's store page, as the trace shows them.
+#include <algorithm>
+#include <functional>
+
+#include "engine/storage/preference_store.h"
 #include "game/scene/build_settings.h"
 #include "host/script.h"
 #include "tests/game/round_fixture.h"
@@ -35,6 +39,21 @@ TEST_F(SocialLinksTest, TheMenusLikeButtonOpensTheAppThenThePageAndGoes) {
   EXPECT_EQ(Opened().size(), 1u) << "not before half a second";
   session.Run(MenuSeconds(0.1));
   EXPECT_EQ(Opened(), (std::vector<std::string>{settings.facebookPage, settings.facebookURL}));
+}
+
+TEST(LikeLaunchTest, TheLikeButtonStaysGoneAtTheNextLaunch) {
+  engine::PreferenceStore store;
+  sim::SessionConfig config = RoundTest::ReturningPlayer(7, 60);
+  config.store = &store;
+  {
+    sim::Session first(config);
+    first.Run(1.5);
+    ASSERT_TRUE(first.Press("LikeButton"));
+  }
+  sim::Session second(config);
+  second.Run(1.5);
+  EXPECT_FALSE(second.controller().facebookBtn);
+  EXPECT_FALSE(second.engine().touchControls().Find("LikeButton"));
 }
 
 TEST_F(SocialLinksTest, ALikeWithTheButtonGoneStillStoresAndOpens) {
