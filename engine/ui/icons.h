@@ -30,7 +30,11 @@ enum class Icon : char32_t {
   Check = 0xE5CA,
   Privacy = 0xF0DC,
   Ring = 0xE836,  // a tap's ripple
+  ThumbUp = 0xE8DC,
   Follow = 0xE7FE,
+  Tutorial = 0xE80C,
+  Games = 0xEA28,
+  OpenOutside = 0xE89E,  // leaves the game for a store or a page
 };
 
 // Every icon, for the tools that bake the icon atlas.
@@ -39,7 +43,7 @@ inline constexpr Icon kAllIcons[] = {
     Icon::Achievements, Icon::Rate,    Icon::Like,     Icon::Share,    Icon::Video,
     Icon::Back,         Icon::SoundOn, Icon::SoundOff, Icon::Lock,     Icon::Gem,
     Icon::Hand,         Icon::Close,   Icon::Check,    Icon::Privacy,  Icon::Ring,
-    Icon::Follow};
+    Icon::ThumbUp,      Icon::Follow,  Icon::Tutorial, Icon::Games,    Icon::OpenOutside};
 
 // The icon as UTF-8, for a TextMesh whose font is the icon font.
 inline std::string IconText(Icon icon) {

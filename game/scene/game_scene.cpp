@@ -11,6 +11,7 @@
 #include "game/scene/build_settings.h"
 #include "game/scene/catalogue.h"
 #include "game/scene/screens_scene.h"
+#include "game/scene/settings_scene.h"
 #include "game/scene/track_geometry.h"
 #include "game/services/ad_script.h"
 #include "game/settings/sound_controller.h"
@@ -289,6 +290,7 @@ GameController& BuildGameScene(engine::Engine& engine, SceneAssets& assets) {
     if (gc.gameOver) gc.StartRolling();
   };
   BuildScreens(engine, assets, gc, cameraObject);
+  DefineSettingsTemplate(assets, gc);
 
   const BuildSettings& settings = BuiltInSettings();
   GameController::facebookURL = settings.facebookURL;

@@ -18,6 +18,7 @@ struct SceneAssets {
   engine::Template startBlock, smallBlock, normalBlock, gem, gemParticles, plusOne, landingDust,
       tutorialContainer;
   engine::Template shop, shopItem;  // game/scene/shop_scene.cpp
+  engine::Template settingsScreen;  // game/scene/settings_scene.cpp
   // The faces loaded by the start-up path (host/font_files.h); a text with
   // no font uses the UI face, and the Chinese switch sets chineseFont.
   engine::Font displayFont{"display"}, uiFont{"ui"}, iconFont{"icons"}, chineseFont{"chinese"};

@@ -681,6 +681,46 @@ await check("shop: gems from a finished video buy a ball, it is equipped, and th
   assert.deepEqual(errs, []);
 });
 
+// The settings screen slides in beside the menu; its buttons take taps once
+// it stands at the middle of the canvas.
+const openSettings = async (p) => {
+  await waitStatus(p, () => window.turnrollTest.locate("SettingsButton"), null, 15000);
+  await p.waitForTimeout(1500);  // the menu fades in before its buttons take taps
+  await tapObject(p, "SettingsButton");
+  await waitStatus(p, () => {
+    const at = window.turnrollTest.locate("SoundButton");
+    const box = document.getElementById("canvas").getBoundingClientRect();
+    return at && Math.abs(at.x - (box.left + box.width / 2)) < 1;
+  }, null, 30000);
+};
+
+await check("settings: muting is kept across a reload", async () => {
+  const ctx = await browser.newContext(phone3);
+  const { p, errs } = await watchedPage(ctx);
+  const own = new URL(url);
+  own.searchParams.set("trace", "");
+  await p.goto(own.href);
+  await p.waitForSelector("#status.gone", { state: "attached", timeout: 30000 });
+  await waitStatus(p, () => window.turnrollStatus && window.turnrollStatus.frames > 10, null, 30000);
+  await openSettings(p);
+  assert.ok(await p.evaluate(() => window.turnrollTest.locate("SoundOn")), "the switch does not show sound on");
+  await tapObject(p, "SoundButton");
+  await waitStatus(p, () => window.turnrollTest.stored("Volume") === 0, null, 15000);
+  assert.equal(await p.evaluate(() => window.turnrollTest.locate("SoundOn")), null, "the switch still shows sound on");
+  await settled(p);
+  await p.screenshot({ path: `${outDir}/web-settings-muted.png` });
+
+  await p.reload();
+  await p.waitForSelector("#status.gone", { state: "attached", timeout: 30000 });
+  await waitStatus(p, () => window.turnrollStatus && window.turnrollStatus.frames > 10, null, 30000);
+  assert.equal(await p.evaluate(() => window.turnrollTest.stored("Volume")), 0);
+  await openSettings(p);
+  assert.equal(await p.evaluate(() => window.turnrollTest.locate("SoundOn")), null, "sound came back on after the reload");
+  assert.ok(await p.evaluate(() => window.turnrollTest.locate("SoundOff")));
+  assert.equal((await status(p)).screen, "menu", "a tap started a round");
+  assert.deepEqual(errs, []);
+});
+
 await check("addresses: without ?trace the page offers no test hook", async () => {
   const ctx = await browser.newContext(phone3);
   const p = await ctx.newPage();

@@ -23,6 +23,7 @@ struct Plan {
   host::BotKind bot = host::BotKind::None;
   sdk::AdsSettings ads{sdk::AdsSettings::Mode::Never, 0};
   bool shopping = false;  // a few items bought, a textured ball equipped
+  bool muted = false;
 };
 
 std::unique_ptr<Stage> Open(const Plan& plan, int width, int height, const std::string& language,
@@ -42,6 +43,7 @@ std::unique_ptr<Stage> Open(const Plan& plan, int width, int height, const std::
     store.SetInt("ActiveBall", 25);
     store.SetInt("UnlockedItems", 3);
   }
+  if (plan.muted) store.SetInt("Volume", 0);
   sim::SessionConfig config;
   config.seed = kScoreSeed;
   config.screenWidth = width;
@@ -100,9 +102,10 @@ bool Menu(Stage& stage) {
 }  // namespace
 
 std::vector<std::string> StateNames(bool withBallThemes) {
-  std::vector<std::string> names = {"menu",       "round",      "theme-change", "score",
-                                    "score-best", "score-hide", "tutorial",     "video",
-                                    "privacy",    "shop-balls", "shop-end",     "shop-floors"};
+  std::vector<std::string> names = {"menu",       "round",         "theme-change", "score",
+                                    "score-best", "score-hide",    "tutorial",     "video",
+                                    "privacy",    "shop-balls",    "shop-end",     "shop-floors",
+                                    "settings",   "settings-muted"};
   if (withBallThemes) {
     for (int i = 0; i < kThemes; ++i) names.push_back("ball-theme-" + std::to_string(i));
   }
@@ -134,7 +137,9 @@ std::unique_ptr<Stage> Reach(const std::string& state, int width, int height,
     plan.tutorialDone = false;
   } else if (state == "shop-balls" || state == "shop-end" || state == "shop-floors") {
     plan.shopping = true;
-  } else if (state != "menu" && state != "privacy") {
+  } else if (state == "settings-muted") {
+    plan.muted = true;
+  } else if (state != "menu" && state != "privacy" && state != "settings") {
     error = "no state '" + state + "'";
     return nullptr;
   }
@@ -154,6 +159,10 @@ std::unique_ptr<Stage> Reach(const std::string& state, int width, int height,
     ok = Menu(*stage);
     sdk::PublisherSdk::privacy().ShowPrivacyForm();
     s.Run(0.6);
+  } else if (state == "settings" || state == "settings-muted") {
+    ok = Menu(*stage) && s.Press("SettingsButton");
+    s.Run(1.0);  // its slide is over
+    if (!ok) error = "the settings button did not answer";
   } else if (state == "round") {
     ok = RunUntil(
         s, [&] { return gc.shownPoints() >= 6; }, 60);

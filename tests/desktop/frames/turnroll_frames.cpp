@@ -58,6 +58,8 @@ constexpr Thresholds kThresholds[] = {
     {"video", 4.5, 3, 0, "Main Camera/HouseVideo"},
     {"privacy", 4.5, 3, 0, "Main Camera/PrivacyForm"},
     {"shop-", 4.5, 3, 0},
+    {"settings", 4.5, 3, 0},
+    {"settings-muted", 4.5, 3, 0},
     {"ball-theme-", 0, 0, 3},
 };
 
@@ -363,8 +365,8 @@ std::vector<Shot> CheckSet() {
     for (const auto& s : sizes) shots.push_back({state, s[0], s[1], "English"});
   }
   for (const char* language : {"Chinese", "Russian", "Japanese"}) {
-    for (const char* state :
-         {"menu", "score", "score-best", "score-hide", "privacy", "shop-end", "shop-floors"}) {
+    for (const char* state : {"menu", "score", "score-best", "score-hide", "privacy", "shop-end",
+                              "shop-floors", "settings"}) {
       shots.push_back({state, 432, 960, language});
     }
   }

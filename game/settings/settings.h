@@ -1,0 +1,44 @@
+// The settings screen's controller: each button of the screen runs one of
+// its operations. It keeps no state of its own: the sound switch lives on
+// the game controller and in "Volume", the tutorial flag in "ShowTutorial".
+#pragma once
+
+#include <string>
+
+#include "engine/engine.h"
+
+namespace game {
+
+class GameController;
+class SoundController;
+
+class Settings : public engine::Component {
+ public:
+  engine::Ref<GameController> gameC;
+  engine::Ref<SoundController> soundC;
+  engine::ObjectRef volumeGO;  // the sound-on mark of the mute button
+
+  // The sibling games in the two stores, from the build settings.
+  std::string hoplinAndroidId, hoplinIphoneURL;
+  std::string strabonAndroidId, strabonIphoneURL;
+
+  void Start() override;
+
+  void BackBtnPressed();
+  void MuteUnMute();
+  void ResetTutorialBtnPressed();
+  void GDPRButtonPressed();
+  void FacebookTesoha();
+  void TwitterTesoha();
+  void HoplinBtn();
+  void StrabonBtn();
+
+  // The Android store's address of the app with this id.
+  static std::string AndroidStoreAddress(const std::string& appId);
+
+ private:
+  void PlaySound(const char* name);
+  void OpenStorePage(const std::string& androidId, const std::string& iphoneURL);
+};
+
+}  // namespace game
