@@ -14,7 +14,9 @@ constexpr float kAppTakeOverSeconds = 0.5f;
 
 void GameController::FacebookLike() {
   PlaySound("button");
-  if (facebookBtn && facebookBtn->activeInHierarchy()) {
+  // Also while the menu is hidden (a like from the shop): the button would
+  // come back with the menu, though its like is done.
+  if (facebookBtn) {
     engine().scene().Destroy(*facebookBtn);
     facebookBtn = {};
   }

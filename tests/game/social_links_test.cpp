@@ -56,6 +56,21 @@ TEST(LikeLaunchTest, TheLikeButtonStaysGoneAtTheNextLaunch) {
   EXPECT_FALSE(second.engine().touchControls().Find("LikeButton"));
 }
 
+// The shop's like tile is pressed while the menu, and its like button, are
+// hidden: the button must not come back with the menu.
+TEST_F(SocialLinksTest, ALikeFromTheShopRemovesTheMenusLikeButtonToo) {
+  session.Run(1.5);
+  ASSERT_TRUE(session.Press("ShopButton"));
+  session.Run(1.5);
+  ASSERT_TRUE(game().facebookBtn) << "the menu's like button is there, hidden";
+  game().FacebookLike();
+  EXPECT_EQ(engine().preferences().GetInt("FacebookLike", 0), 1);
+  ASSERT_TRUE(session.Press("ShopBackButton"));
+  session.Run(2.5);
+  EXPECT_FALSE(game().facebookBtn);
+  EXPECT_FALSE(engine().touchControls().Find("LikeButton"));
+}
+
 TEST_F(SocialLinksTest, ALikeWithTheButtonGoneStillStoresAndOpens) {
   session.Run(1.5);
   game().FacebookLike();
