@@ -20,8 +20,15 @@ std::filesystem::path DefaultProgressFolder();
 struct ProgressFolder {
   std::filesystem::path directory;
   std::unique_ptr<engine::FilePreferenceStore> store;
-  std::string servicesFile() const { return (directory / "services.txt").string(); }
-  std::string privacyFile() const { return (directory / "privacy.txt").string(); }
+  // Empty when the folder was refused (a link, others may write to it):
+  // nothing is then kept there.
+  std::string servicesFile() const { return FileIn("services.txt"); }
+  std::string privacyFile() const { return FileIn("privacy.txt"); }
+
+ private:
+  std::string FileIn(const char* name) const {
+    return store && store->folderAccepted() ? (directory / name).string() : std::string();
+  }
 };
 
 // Null with the reason in `error` when the build's key is unusable; a folder

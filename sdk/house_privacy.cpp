@@ -1,9 +1,10 @@
 #include "sdk/house_privacy.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cstdint>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "engine/storage/durable_file.h"
 
@@ -197,11 +198,14 @@ void HousePrivacy::Dismiss(Outcome outcome) {
 
 void HousePrivacy::Load() {
   if (file_.empty()) return;
-  std::ifstream in(file_, std::ios::binary);
-  if (!in) return;
-  char buffer[32] = {};
-  in.read(buffer, sizeof buffer);
-  const std::string_view word = Trim({buffer, static_cast<size_t>(in.gcount())});
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  // Anything longer than a word is no choice.
+  const auto read = engine::durable::ReadFile(file_, 32, bytes, error);
+  if (read == engine::durable::ReadStatus::kUnreadable)
+    engine_.Log("privacy: cannot read " + file_.string() + " (" + error + ")");
+  if (read != engine::durable::ReadStatus::kRead) return;
+  const std::string_view word = Trim({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
   if (word == kAcceptWord) choice_ = PrivacyChoice::Accept;
   if (word == kDeclineWord) choice_ = PrivacyChoice::Decline;
 }

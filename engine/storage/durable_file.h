@@ -1,6 +1,10 @@
-// Writing files that a full or failing disk cannot empty and a crash cannot
-// tear: every write, sync, close and rename is checked, and a failure says
-// which step failed and why.
+// Writing files that a full or failing disk cannot empty, a crash cannot
+// tear and a planted link cannot redirect: every write, sync, close and
+// rename is checked, and a failure says which step failed and why.
+//
+// Files are reached through a Folder, an open descriptor of the folder
+// that holds them: every file is opened relative to it and never through a
+// symbolic link, and whatever is created is the owner's alone (0600).
 //
 // ReplaceFile is for files that hold one whole state (the game services'
 // records, the privacy choice, replays): the new bytes go to <file>.tmp
@@ -17,21 +21,24 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine::durable {
 
-// The system calls the writers make, with POSIX results (-1 and errno on a
-// failure). Tests derive from it to make any one of them fail.
+// The system calls the writers and readers make, with POSIX results (-1
+// and errno on a failure). Tests derive from it to make any one of them
+// fail. `dir` is a folder's descriptor, or AT_FDCWD.
 class FileCalls {
  public:
   virtual ~FileCalls() = default;
-  virtual int Open(const char* path, int flags, unsigned mode);
+  virtual int OpenAt(int dir, const char* name, int flags, unsigned mode);
+  virtual long Read(int fd, void* data, std::size_t size);
   virtual long Write(int fd, const void* data, std::size_t size);
   virtual int Truncate(int fd, long long size);
   virtual int Sync(int fd);
   virtual int Close(int fd);
-  virtual int Rename(const char* from, const char* to);
-  virtual int Remove(const char* path);
+  virtual int RenameAt(int dir, const char* from, const char* to);
+  virtual int RemoveAt(int dir, const char* name);
 };
 
 // Makes the writers use `calls` while it lives; for tests.
@@ -46,12 +53,43 @@ class ScopedFileCalls {
   FileCalls* previous_;
 };
 
+// An open folder. Opening never follows a link at the folder's own name
+// (links further up the path are followed: a home folder may be one).
+class Folder {
+ public:
+  Folder() = default;
+  ~Folder();
+  Folder(Folder&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  Folder& operator=(Folder&& other) noexcept;
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+
+  // Closed, with the reason in `error` and errno set, when `path` is
+  // missing, a link or no folder.
+  static Folder Open(const std::filesystem::path& path, std::string& error);
+  // As Open, but creates the folder (owner-only) when it is missing, and
+  // refuses one that someone else could change: a link, one owned by
+  // another user, or one its group or everyone may write to without the
+  // sticky bit. The player's progress lives in such a folder.
+  static Folder OpenOwn(const std::filesystem::path& path, std::string& error);
+
+  bool isOpen() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+
+ private:
+  explicit Folder(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
+
 // The temporary ReplaceFile writes beside `file`.
 std::filesystem::path TemporaryFor(const std::filesystem::path& file);
 
-// True once `file` durably holds `bytes`. On false, `error` says what failed
-// ("write: No space left on device"); the old file is then unchanged, unless
-// the error says the new file is already in place.
+// True once `name` in `folder` durably holds `bytes`. On false, `error`
+// says what failed ("write: No space left on device"); the old file is then
+// unchanged, unless the error says the new file is already in place.
+[[nodiscard]] bool ReplaceFile(const Folder& folder, std::string_view name,
+                               std::span<const std::uint8_t> bytes, std::string& error);
+// The same for a path: its folder is opened first.
 [[nodiscard]] bool ReplaceFile(const std::filesystem::path& file,
                                std::span<const std::uint8_t> bytes, std::string& error);
 [[nodiscard]] inline bool ReplaceFile(const std::filesystem::path& file, std::string_view text,
@@ -60,13 +98,33 @@ std::filesystem::path TemporaryFor(const std::filesystem::path& file);
                      error);
 }
 
-// True once `file` holds exactly `bytes`, synced; created with `mode` if
+// True once `name` in `folder` holds exactly `bytes`, synced; created if
 // missing. A failure may leave it holding part of them.
-[[nodiscard]] bool OverwriteFile(const std::filesystem::path& file,
-                                 std::span<const std::uint8_t> bytes, unsigned mode,
-                                 std::string& error);
+[[nodiscard]] bool OverwriteFile(const Folder& folder, std::string_view name,
+                                 std::span<const std::uint8_t> bytes, std::string& error);
+
+enum class ReadStatus {
+  kMissing,     // no such file
+  kRead,        // `out` holds the whole file
+  kTooLarge,    // more than the caller takes
+  kUnreadable,  // there, but cannot be read: no permission, a link, a folder…
+};
+// Reads a regular file of at most `maxBytes` (a link, a pipe or a device is
+// unreadable, and reading one never blocks). `error` says why on anything
+// but kRead and kMissing.
+ReadStatus ReadFile(const Folder& folder, std::string_view name, std::size_t maxBytes,
+                    std::vector<std::uint8_t>& out, std::string& error);
+ReadStatus ReadFile(const std::filesystem::path& file, std::size_t maxBytes,
+                    std::vector<std::uint8_t>& out, std::string& error);
+
+// Renames and removes entries of `folder`, links themselves rather than
+// what they point to; false with errno's text in `error`.
+bool RenameIn(const Folder& folder, std::string_view from, std::string_view to, std::string& error);
+bool RemoveIn(const Folder& folder, std::string_view name);
+// The names in `folder`, without "." and "..".
+std::vector<std::string> ListFolder(const Folder& folder);
 
 // Makes entries just created or renamed in `folder` durable; best effort.
-void SyncFolder(const std::filesystem::path& folder);
+void SyncFolder(const Folder& folder);
 
 }  // namespace engine::durable

@@ -1,13 +1,7 @@
 #include "engine/storage/file_preference_store.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <system_error>
 
 #include "engine/storage/durable_file.h"
 #include "engine/storage/snapshot.h"
@@ -17,64 +11,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ErrnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
-
-enum class ReadResult { kMissing, kRead, kFailed };
-
-ReadResult ReadSlotFile(const fs::path& path, std::vector<std::uint8_t>& out, std::string& error) {
-  out.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return ReadResult::kMissing;
-    error = "cannot open: " + ErrnoText(errno);
-    return ReadResult::kFailed;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    error = "not a regular file";
-    return ReadResult::kFailed;
-  }
-  if (static_cast<std::uint64_t>(st.st_size) > snapshot::kMaxFileBytes) {
-    ::close(fd);
-    error = "larger than " + std::to_string(snapshot::kMaxFileBytes) + " bytes";
-    return ReadResult::kFailed;
-  }
-  // One byte of room past the cap notices a file that grew since fstat.
-  out.resize(static_cast<std::size_t>(st.st_size) + 1);
-  std::size_t got = 0;
-  while (got < out.size()) {
-    ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = "cannot read: " + ErrnoText(errno);
-      ::close(fd);
-      return ReadResult::kFailed;
-    }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-    if (got == out.size() && out.size() <= snapshot::kMaxFileBytes) {
-      out.resize(std::min(out.size() * 2, snapshot::kMaxFileBytes + 1));
-    }
-  }
-  ::close(fd);
-  if (got > snapshot::kMaxFileBytes) {
-    error = "larger than " + std::to_string(snapshot::kMaxFileBytes) + " bytes";
-    return ReadResult::kFailed;
-  }
-  out.resize(got);
-  return ReadResult::kRead;
-}
-
 // Renames `slotName` to `slotName.damaged-<n>`, n one past the highest
 // present, then drops all but the newest `keep`. Returns the new name.
-bool MoveAside(const fs::path& dir, const std::string& slotName, int keep, std::string& newName,
-               std::string& error) {
+bool MoveAside(const durable::Folder& folder, const std::string& slotName, int keep,
+               std::string& newName, std::string& error) {
   const std::string prefix = slotName + ".damaged-";
   std::vector<unsigned long> present;
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
+  for (const std::string& name : durable::ListFolder(folder)) {
     if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
     unsigned long n = 0;
     const char* first = name.data() + prefix.size();
@@ -85,16 +28,13 @@ bool MoveAside(const fs::path& dir, const std::string& slotName, int keep, std::
   std::sort(present.begin(), present.end());
   const unsigned long next = present.empty() ? 1 : present.back() + 1;
   newName = prefix + std::to_string(next);
-  if (::rename((dir / slotName).c_str(), (dir / newName).c_str()) != 0) {
-    error = ErrnoText(errno);
-    return false;
-  }
+  if (!durable::RenameIn(folder, slotName, newName, error)) return false;
   present.push_back(next);
   const std::size_t kept = static_cast<std::size_t>(keep > 0 ? keep : 1);
   for (std::size_t i = 0; i + kept < present.size(); ++i) {
-    fs::remove_all(dir / (prefix + std::to_string(present[i])), ec);
+    durable::RemoveIn(folder, prefix + std::to_string(present[i]));
   }
-  durable::SyncFolder(dir);
+  durable::SyncFolder(folder);
   return true;
 }
 
@@ -130,23 +70,22 @@ void FilePreferenceStore::Log(const std::string& line) {
 }
 
 void FilePreferenceStore::Load() {
+  std::string why;
+  folder_ = durable::Folder::OpenOwn(directory_, why);
+  if (!folder_.isOpen()) {
+    persistent_ = false;
+    Log("progress: " + why + "; progress is kept in memory only");
+    return;
+  }
+  folderAccepted_ = true;
   if (!seal::Ready()) {
     persistent_ = false;
     Log("progress: libsodium failed to start; progress is kept in memory only");
     return;
   }
-  std::error_code ec;
-  fs::create_directories(directory_, ec);
-  if (ec || !fs::is_directory(directory_, ec)) {
-    persistent_ = false;
-    Log("progress: cannot create " + directory_.string() + " (" +
-        (ec ? ec.message() : std::string("not a directory")) +
-        "); progress is kept in memory only");
-    return;
-  }
 
   struct Slot {
-    bool valid = false, damaged = false;
+    bool valid = false, damaged = false, unreadable = false;
     std::uint64_t generation = 0;
     snapshot::Values values;
     std::string why;
@@ -155,10 +94,15 @@ void FilePreferenceStore::Load() {
   std::vector<std::uint8_t> bytes;
   for (int s = 0; s < 2; ++s) {
     Slot& slot = slots[s];
-    ReadResult read = ReadSlotFile(SlotPath(s), bytes, slot.why);
-    if (read == ReadResult::kMissing) continue;
+    const durable::ReadStatus read =
+        durable::ReadFile(folder_, kSlotNames[s], snapshot::kMaxFileBytes, bytes, slot.why);
+    if (read == durable::ReadStatus::kMissing) continue;
     slotOnDisk_[s] = true;
-    if (read == ReadResult::kFailed) {
+    if (read == durable::ReadStatus::kUnreadable) {
+      slot.unreadable = true;
+      continue;
+    }
+    if (read == durable::ReadStatus::kTooLarge) {
       slot.damaged = true;
       continue;
     }
@@ -185,13 +129,23 @@ void FilePreferenceStore::Load() {
     }
   }
 
+  // A slot that cannot be read may hold the newest progress: nothing is
+  // written, nor anything moved, until it can be.
   std::string line;
+  for (int s = 0; s < 2; ++s) {
+    if (!slots[s].unreadable) continue;
+    if (!line.empty()) line += "; ";
+    line += std::string(kSlotNames[s]) + " cannot be read (" + slots[s].why + ")";
+    persistent_ = false;
+  }
   for (int s = 0; s < 2; ++s) {
     if (!slots[s].damaged) continue;
     if (!line.empty()) line += "; ";
     line += std::string(kSlotNames[s]) + " is damaged (" + slots[s].why + ")";
     std::string newName, error;
-    if (MoveAside(directory_, kSlotNames[s], kDamagedKept, newName, error)) {
+    if (!persistent_) {
+      line += ", left in place";
+    } else if (MoveAside(folder_, kSlotNames[s], kDamagedKept, newName, error)) {
       line += ", moved aside to " + newName;
       slotOnDisk_[s] = false;
     } else {
@@ -213,7 +167,7 @@ void FilePreferenceStore::Load() {
   } else {
     line += "; starting from defaults";
   }
-  if (!persistent_) line += "; progress is kept in memory only";
+  if (!persistent_) line += "; progress is kept in memory only and nothing is written";
   Log("progress: " + line);
 }
 
@@ -229,24 +183,30 @@ void FilePreferenceStore::OnChanged(const std::string& /*key*/, const Value& /*v
 void FilePreferenceStore::Save() {
   if (!persistent_) return;
   std::string error;
-  const fs::path path = SlotPath(nextSlot_);
   const std::uint64_t generation = generation_ + 1;
+  // After a failure the folder is looked up again: it may have been put
+  // back, or been replaced by something that must not be used.
+  if (saveFailing_) {
+    folder_ = durable::Folder::OpenOwn(directory_, error);
+    slotOnDisk_[0] = slotOnDisk_[1] = false;
+  }
   // Written in place: a torn write fails authentication like any other
   // damage, and the other slot still holds the newest state.
   bool ok =
+      folder_.isOpen() &&
       snapshot::Encode(values_, plain_, error, snapshot::kMaxFileBytes - seal::kOverheadBytes) &&
       seal::Seal(key_, generation, plain_, sealed_, error) &&
-      durable::OverwriteFile(path, sealed_, 0600, error);
+      durable::OverwriteFile(folder_, kSlotNames[nextSlot_], sealed_, error);
   if (!ok) {
     if (!saveFailing_) {
-      Log("progress: cannot save to " + path.string() + " (" + error +
+      Log("progress: cannot save to " + SlotPath(nextSlot_).string() + " (" + error +
           "); progress is kept in memory until a save succeeds");
     }
     saveFailing_ = true;
     return;
   }
   if (!slotOnDisk_[nextSlot_]) {
-    durable::SyncFolder(directory_);
+    durable::SyncFolder(folder_);
     slotOnDisk_[nextSlot_] = true;
   }
   saveFailing_ = false;

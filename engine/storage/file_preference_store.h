@@ -8,11 +8,15 @@
 // in the other slot, and a load (highest valid generation wins) yields either
 // the complete old or the complete new state.
 //
-// A slot that fails to load is renamed to <slot>.damaged-<n> (the newest few
-// are kept) before anything could overwrite it, and the store falls back to
-// the other slot or to defaults, saying so in one log line. When the
-// directory cannot be written the store keeps working from memory. Nothing
-// here throws or aborts on bad files or failing disks.
+// A slot whose contents fail to load is renamed to <slot>.damaged-<n> (the
+// newest few are kept) before anything could overwrite it, and the store
+// falls back to the other slot or to defaults, saying so in one log line.
+// A slot that is there but cannot be read (no permission, a link, a folder
+// in its place) may hold the newest progress: the store plays from what it
+// could read and writes nothing. So it does, reading nothing either, when
+// the folder is a link or others may change it, or cannot be created.
+// Every file is reached through the folder's descriptor, never through a
+// link. Nothing here throws or aborts on bad files or failing disks.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/storage/durable_file.h"
 #include "engine/storage/preference_store.h"
 #include "engine/storage/sealed_snapshot.h"
 
@@ -45,9 +50,12 @@ class FilePreferenceStore : public PreferenceStore {
   FilePreferenceStore(const FilePreferenceStore&) = delete;
   FilePreferenceStore& operator=(const FilePreferenceStore&) = delete;
 
-  // False once the store has given up on the disk for this run (no
-  // directory, a damaged slot it could not move aside).
+  // False once the store has given up on the disk for this run (no usable
+  // folder, an unreadable slot, a damaged slot it could not move aside).
   bool persistent() const { return persistent_; }
+  // True when the folder was opened and found to be the user's own; the
+  // other files kept beside the progress are then safe to use.
+  bool folderAccepted() const { return folderAccepted_; }
   // Of the state loaded or last saved; 0 when nothing was ever saved.
   std::uint64_t generation() const { return generation_; }
   const std::filesystem::path& directory() const { return directory_; }
@@ -66,10 +74,12 @@ class FilePreferenceStore : public PreferenceStore {
   std::filesystem::path SlotPath(int slot) const { return directory_ / kSlotNames[slot]; }
 
   std::filesystem::path directory_;
+  durable::Folder folder_;
   StoreKey key_;
   Logger logger_;
   std::function<void()> afterSave_;
   bool persistent_ = true;
+  bool folderAccepted_ = false;
   bool saveFailing_ = false;  // logs once per run of failed saves
   std::uint64_t generation_ = 0;
   int nextSlot_ = 0;

@@ -86,17 +86,17 @@ TEST_F(DurableFileTest, AFailureAtAnyStepKeepsTheOldFile) {
     if (!calls.renamed) {
       EXPECT_FALSE(ok);
       EXPECT_EQ(ReadAll(file), before);
-      EXPECT_EQ(error.rfind(calls.failed == "open" ? "create" : calls.failed, 0), 0u) << error;
+      const std::string step = calls.failed != "open" ? calls.failed
+                               : n == 1               ? "open folder"
+                                                      : "create records.txt.tmp";
+      EXPECT_EQ(error.rfind(step, 0), 0u) << error;
       EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
       continue;
     }
     EXPECT_EQ(ReadAll(file), after);
-    if (calls.failed == "fsync") {  // of the folder
-      EXPECT_FALSE(ok);
-      EXPECT_NE(error.find("in place"), std::string::npos) << error;
-    } else {
-      EXPECT_TRUE(ok) << "a folder that cannot be opened is not synced: " << error;
-    }
+    EXPECT_EQ(calls.failed, "fsync") << "of the folder, the last step";
+    EXPECT_FALSE(ok);
+    EXPECT_NE(error.find("in place"), std::string::npos) << error;
   }
   EXPECT_EQ(failedSteps, (std::set<std::string>{"open", "write", "fsync", "close", "rename"}));
   EXPECT_GT(n, int(after.size() / FailingFileCalls::kChunk)) << "every write was a step";
@@ -109,9 +109,11 @@ TEST_F(DurableFileTest, AnImpossibleTargetFailsWithAReasonAndLeavesNothing) {
     const char* reason;
   };
   fs::create_directories(dir / "taken");
+  fs::create_directory_symlink(dir / "taken", dir / "link");
   const Case cases[] = {
       {"a folder in the way", dir / "taken", "rename: Is a directory"},
-      {"no such folder", dir / "missing" / "file", "create file.tmp: No such file or directory"},
+      {"no such folder", dir / "missing" / "file", "open folder: No such file or directory"},
+      {"a link for the folder", dir / "link" / "file", "open folder: it is a symbolic link"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -121,6 +123,44 @@ TEST_F(DurableFileTest, AnImpossibleTargetFailsWithAReasonAndLeavesNothing) {
     EXPECT_FALSE(fs::exists(durable::TemporaryFor(c.target)));
   }
   EXPECT_TRUE(fs::is_directory(dir / "taken"));
+}
+
+// Links in the folder are replaced, never written through, and what the
+// writer creates is the owner's alone.
+TEST_F(DurableFileTest, WritesNothingThroughALinkAndCreatesOwnerOnlyFiles) {
+  struct Case {
+    const char* name;
+    fs::path link;  // made a link to `outside`
+  };
+  const fs::path outside = dir / "outside";
+  const Case cases[] = {
+      {"a link where the temporary goes", durable::TemporaryFor(file)},
+      {"a link in the file's place", file},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool dangling : {false, true}) {
+      SCOPED_TRACE(dangling ? "dangling" : "to a file");
+      fs::remove(file);
+      fs::remove(durable::TemporaryFor(file));
+      fs::remove(outside);
+      if (!dangling) std::ofstream(outside) << "not yours";
+      fs::create_symlink(outside, c.link);
+      const mode_t mask = ::umask(0);
+      std::string error;
+      const bool ok = durable::ReplaceFile(file, std::string_view("new"), error);
+      ::umask(mask);
+      ASSERT_TRUE(ok) << error;
+      EXPECT_EQ(fs::exists(outside), !dangling);
+      if (!dangling) {
+        EXPECT_EQ(ReadAll(outside), "not yours");
+      }
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+      EXPECT_EQ(ReadAll(file), "new");
+      EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+      EXPECT_FALSE(fs::exists(fs::symlink_status(durable::TemporaryFor(file))));
+    }
+  }
 }
 
 }  // namespace

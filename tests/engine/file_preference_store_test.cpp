@@ -1,17 +1,20 @@
 // The store on disk: persistence, damaged and torn slots, unwritable
 // directories, and saves killed at random moments.
+#include "engine/storage/file_preference_store.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <functional>
 #include <random>
 #include <thread>
 
-#include "engine/storage/file_preference_store.h"
 #include "engine/storage/snapshot.h"
 #include "tests/engine/file_faults.h"
 
@@ -26,7 +29,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 StoreKey KeyOf(std::string_view hex) { return *engine::ParseStoreKey(hex).key; }
 const StoreKey kKey = KeyOf("8a1f0c33d2e94b7a6c5e1d2f3a4b5c6d7e8f9012a3b4c5d6e7f8091a2b3c4d5e");
-const StoreKey kOtherKey = KeyOf("ffeeddccbbaa99887766554433221100ffeeddccbbaa99887766554433221100");
+const StoreKey kOtherKey =
+    KeyOf("ffeeddccbbaa99887766554433221100ffeeddccbbaa99887766554433221100");
 
 Bytes ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -73,7 +77,8 @@ class FileStoreTest : public ::testing::Test {
   ~FileStoreTest() override { fs::remove_all(root_); }
 
   std::unique_ptr<FilePreferenceStore> Open(const StoreKey& key = kKey) {
-    return FilePreferenceStore::Open(dir_, key, [this](std::string_view l) { logs_.emplace_back(l); });
+    return FilePreferenceStore::Open(dir_, key,
+                                     [this](std::string_view l) { logs_.emplace_back(l); });
   }
   fs::path Slot(int s) const { return dir_ / FilePreferenceStore::kSlotNames[s]; }
 
@@ -217,7 +222,9 @@ struct Damage {
   enum Which { kNewer, kOlder, kBoth } which = kNewer;
 };
 
-Bytes Truncated(const Bytes& b, long n) { return Bytes(b.begin(), b.begin() + (n < 0 ? long(b.size()) + n : n)); }
+Bytes Truncated(const Bytes& b, long n) {
+  return Bytes(b.begin(), b.begin() + (n < 0 ? long(b.size()) + n : n));
+}
 Bytes Flipped(const Bytes& b, long at) {
   Bytes m = b;
   m[at < 0 ? m.size() + at : at] ^= 0x10;
@@ -229,7 +236,9 @@ Bytes Random(std::size_t n, const Bytes& prefix = {}) {
   while (b.size() < n) b.push_back(std::uint8_t(rng()));
   return b;
 }
-Bytes U32(std::uint32_t v) { return {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)}; }
+Bytes U32(std::uint32_t v) {
+  return {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)};
+}
 Bytes Join(std::initializer_list<Bytes> parts) {
   Bytes out;
   for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
@@ -252,14 +261,30 @@ const Damage kDamages[] = {
     {"nonce flipped", [](const Bytes& b) { return Flipped(b, 20); }},
     {"ciphertext flipped", [](const Bytes& b) { return Flipped(b, 40); }},
     {"tag flipped", [](const Bytes& b) { return Flipped(b, -1); }},
-    {"extra byte", [](const Bytes& b) { return Join({b, {0}}); }},
+    {"extra byte",
+     [](const Bytes& b) {
+       return Join({b, {0}});
+     }},
     {"random garbage", [](const Bytes& b) { return Random(b.size()); }},
-    {"garbage behind a good header", [](const Bytes& b) { return Random(b.size(), Truncated(b, 16)); }},
+    {"garbage behind a good header",
+     [](const Bytes& b) { return Random(b.size(), Truncated(b, 16)); }},
     {"over 1 MiB", [](const Bytes& b) { return Random(engine::snapshot::kMaxFileBytes + 1, b); }},
-    {"sealed with another key", [](const Bytes&) { return SealValues({{"n", 2}}, 6, kOtherKey); }},
-    {"authentic, huge entry count", [](const Bytes&) { return SealRaw(Join({U32(0xFFFFFFFF), {1, 1, 0, 'n', 2, 0, 0, 0}}), 6); }},
-    {"authentic, huge array length", [](const Bytes&) { return SealRaw(Join({U32(1), {2, 1, 0, 'n'}, U32(0xFFFFFFFF)}), 6); }},
-    {"authentic, huge key length", [](const Bytes&) { return SealRaw(Join({U32(1), {1, 0xFF, 0xFF, 'n'}, U32(2)}), 6); }},
+    {"sealed with another key",
+     [](const Bytes&) {
+       return SealValues({{"n", 2}}, 6, kOtherKey);
+     }},
+    {"authentic, huge entry count",
+     [](const Bytes&) {
+       return SealRaw(Join({U32(0xFFFFFFFF), {1, 1, 0, 'n', 2, 0, 0, 0}}), 6);
+     }},
+    {"authentic, huge array length",
+     [](const Bytes&) {
+       return SealRaw(Join({U32(1), {2, 1, 0, 'n'}, U32(0xFFFFFFFF)}), 6);
+     }},
+    {"authentic, huge key length",
+     [](const Bytes&) {
+       return SealRaw(Join({U32(1), {1, 0xFF, 0xFF, 'n'}, U32(2)}), 6);
+     }},
     {"authentic, not a snapshot", [](const Bytes&) { return SealRaw(Random(40), 6); }},
     {"older slot truncated", [](const Bytes& b) { return Truncated(b, 30); }, Damage::kOlder},
     {"older slot tampered", [](const Bytes& b) { return Flipped(b, 50); }, Damage::kOlder},
@@ -352,7 +377,8 @@ TEST_F(FileStoreTest, SaveTornAtAnyByteLoadsOldOrNew) {
   ASSERT_EQ(before.size(), newer.size());
   for (int overOld = 0; overOld < 2; ++overOld) {
     for (std::size_t n = 0; n <= newer.size(); ++n) {
-      SCOPED_TRACE(::testing::Message() << "torn after " << n << (overOld ? " over old bytes" : ""));
+      SCOPED_TRACE(::testing::Message()
+                   << "torn after " << n << (overOld ? " over old bytes" : ""));
       fs::remove_all(dir_);
       fs::create_directories(dir_);
       Bytes torn(newer.begin(), newer.begin() + long(n));
@@ -364,7 +390,8 @@ TEST_F(FileStoreTest, SaveTornAtAnyByteLoadsOldOrNew) {
       // The old file's tail can match the new one's by chance (a tag's last
       // byte does one time in 256): then the slot is whole.
       const bool complete = torn == newer;
-      EXPECT_EQ(store->GetIntArray("arr"), (complete ? std::vector<int>{2, 2} : std::vector<int>{1, 1}));
+      EXPECT_EQ(store->GetIntArray("arr"),
+                (complete ? std::vector<int>{2, 2} : std::vector<int>{1, 1}));
       // Torn before the generation, the slot still holds its valid old file.
       const bool valid = complete || torn == before;
       EXPECT_EQ(logs_.size(), valid ? 0u : 1u);
@@ -385,9 +412,15 @@ Values StateAfter(std::uint64_t s) {
 void ApplyStep(FilePreferenceStore& store, std::uint64_t s) {
   const Values target = StateAfter(s);
   switch (s % 3) {
-    case 1: store.SetIntArray("arr", std::get<std::vector<int>>(target.at("arr"))); break;
-    case 2: store.SetInt("n", std::get<int>(target.at("n"))); break;
-    default: store.SetColor("col", std::get<Color>(target.at("col"))); break;
+    case 1:
+      store.SetIntArray("arr", std::get<std::vector<int>>(target.at("arr")));
+      break;
+    case 2:
+      store.SetInt("n", std::get<int>(target.at("n")));
+      break;
+    default:
+      store.SetColor("col", std::get<Color>(target.at("col")));
+      break;
   }
 }
 // Which step a loaded state is, or -1 if it is no state the writer made.
@@ -428,8 +461,8 @@ TEST_F(FileStoreTest, WriterKilledAtRandomMomentsLeavesOldOrNewState) {
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "writer exited with " << WEXITSTATUS(status)
-                                     << " in round " << round;
+    ASSERT_TRUE(WIFSIGNALED(status))
+        << "writer exited with " << WEXITSTATUS(status) << " in round " << round;
     while (::read(pipeFds[0], &step, sizeof step) == sizeof step) confirmed = step;
     ::close(pipeFds[0]);
 
@@ -447,3 +480,184 @@ TEST_F(FileStoreTest, WriterKilledAtRandomMomentsLeavesOldOrNewState) {
 }
 
 }  // namespace
+
+// A slot that is there but cannot be read is not damaged: the game plays
+// from what it could read, says so once, and writes nothing over it.
+struct Unreadable {
+  const char* name;
+  std::function<void(const fs::path& slot, const fs::path& outside)> make;
+  const char* reason;
+  bool needsNonRoot = false;  // file modes do not stop root
+  friend void PrintTo(const Unreadable& u, std::ostream* os) { *os << u.name; }
+};
+
+const Unreadable kUnreadables[] = {
+    {"permission denied",
+     [](const fs::path& slot, const fs::path&) {
+       WriteAll(slot, SealValues({{"n", 9}}, 9));
+       fs::permissions(slot, fs::perms::none);
+     },
+     "Permission denied", true},
+    {"a folder in its place",
+     [](const fs::path& slot, const fs::path&) { fs::create_directory(slot); },
+     "not a regular file"},
+    {"a pipe in its place",
+     [](const fs::path& slot, const fs::path&) { ::mkfifo(slot.c_str(), 0600); },
+     "not a regular file"},
+    {"a link to a good slot elsewhere",
+     [](const fs::path& slot, const fs::path& outside) {
+       WriteAll(outside, SealValues({{"n", 9}}, 9));
+       fs::create_symlink(outside, slot);
+     },
+     "symbolic link"},
+    {"a dangling link",
+     [](const fs::path& slot, const fs::path& outside) { fs::create_symlink(outside, slot); },
+     "symbolic link"},
+};
+
+class UnreadableSlotTest : public FileStoreTest,
+                           public ::testing::WithParamInterface<Unreadable> {};
+
+TEST_P(UnreadableSlotTest, PlaysFromMemoryAndWritesNothing) {
+  const Unreadable& u = GetParam();
+  if (u.needsNonRoot && ::geteuid() == 0) GTEST_SKIP() << "root reads files whatever their mode";
+  fs::create_directories(dir_);
+  const fs::path outside = root_ / "outside";
+  const Bytes good = SealValues({{"n", 2}}, 6);
+  WriteAll(Slot(1), good);
+  u.make(Slot(0), outside);
+  const auto before = Listing(dir_);
+  const bool outsideBefore = fs::exists(fs::symlink_status(outside));
+  {
+    auto store = Open();
+    EXPECT_FALSE(store->persistent());
+    EXPECT_EQ(store->values(), (Values{{"n", 2}})) << "what could be read is played";
+    ASSERT_EQ(logs_.size(), 1u);
+    EXPECT_NE(logs_[0].find("progress.a cannot be read"), std::string::npos) << logs_[0];
+    EXPECT_NE(logs_[0].find(u.reason), std::string::npos) << logs_[0];
+    EXPECT_NE(logs_[0].find("memory"), std::string::npos) << logs_[0];
+    store->SetInt("n", 3);
+    store->SetInt("n", 4);
+    EXPECT_EQ(store->GetInt("n"), 4);
+    EXPECT_EQ(logs_.size(), 1u);
+  }
+  EXPECT_EQ(Listing(dir_), before) << "nothing moved aside, nothing new";
+  EXPECT_EQ(ReadAll(Slot(1)), good);
+  EXPECT_EQ(fs::exists(fs::symlink_status(outside)), outsideBefore)
+      << "nothing written through a link";
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, UnreadableSlotTest, ::testing::ValuesIn(kUnreadables),
+                         [](const ::testing::TestParamInfo<Unreadable>& info) {
+                           std::string name;
+                           for (const char* c = info.param.name; *c; ++c)
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           return name;
+                         });
+
+// A folder that is a link, or that someone else may change, is not used at
+// all: the game plays from memory and nothing is read or written there.
+struct HostileFolder {
+  const char* name;
+  std::function<void(const fs::path& dir, const fs::path& elsewhere)> make;
+  const char* reason;  // null: the folder is fine
+  enum { kAnyone, kRootOnly } who = kAnyone;
+  friend void PrintTo(const HostileFolder& f, std::ostream* os) { *os << f.name; }
+};
+
+const HostileFolder kFolders[] = {
+    {"a link to a folder elsewhere",
+     [](const fs::path& dir, const fs::path& elsewhere) {
+       fs::create_directories(elsewhere);
+       fs::create_directory_symlink(elsewhere, dir);
+     },
+     "symbolic link"},
+    {"a dangling link",
+     [](const fs::path& dir, const fs::path& elsewhere) {
+       fs::create_directory_symlink(elsewhere, dir);
+     },
+     "symbolic link"},
+    {"writable by everyone",
+     [](const fs::path& dir, const fs::path&) {
+       fs::create_directories(dir);
+       fs::permissions(dir, fs::perms::all);
+     },
+     "others may write"},
+    {"writable by its group",
+     [](const fs::path& dir, const fs::path&) {
+       fs::create_directories(dir);
+       fs::permissions(dir, fs::perms::owner_all | fs::perms::group_all);
+     },
+     "others may write"},
+    {"owned by another user",
+     [](const fs::path& dir, const fs::path&) {
+       fs::create_directories(dir);
+       ASSERT_EQ(::chown(dir.c_str(), 65534, 65534), 0);
+     },
+     "belongs to another user", HostileFolder::kRootOnly},
+    {"writable by everyone but sticky",
+     [](const fs::path& dir, const fs::path&) {
+       fs::create_directories(dir);
+       fs::permissions(dir, fs::perms::all | fs::perms::sticky_bit);
+     },
+     nullptr},
+};
+
+class HostileFolderTest : public FileStoreTest,
+                          public ::testing::WithParamInterface<HostileFolder> {};
+
+TEST_P(HostileFolderTest, IsRefusedAndLeftAsItWas) {
+  const HostileFolder& f = GetParam();
+  if (f.who == HostileFolder::kRootOnly && ::geteuid() != 0)
+    GTEST_SKIP() << "only root can give a folder to another user";
+  const fs::path elsewhere = root_ / "elsewhere";
+  fs::create_directories(root_);
+  f.make(dir_, elsewhere);
+  // A good slot there would be loaded if the folder were used.
+  std::error_code ec;
+  const Bytes good = SealValues({{"n", 2}}, 6);
+  if (fs::is_directory(dir_, ec)) WriteAll(Slot(0), good);
+  // Through the link, if there is one.
+  const auto before = fs::exists(dir_, ec) ? Listing(dir_) : std::vector<std::string>{};
+  auto store = Open();
+  if (!f.reason) {
+    EXPECT_TRUE(store->persistent());
+    EXPECT_EQ(store->GetInt("n"), 2);
+    store->SetInt("n", 3);
+    EXPECT_EQ(Open()->GetInt("n"), 3);
+    EXPECT_TRUE(logs_.empty()) << logs_[0];
+    return;
+  }
+  EXPECT_FALSE(store->persistent());
+  EXPECT_FALSE(store->folderAccepted());
+  EXPECT_TRUE(store->values().empty()) << "nothing is read from it";
+  ASSERT_EQ(logs_.size(), 1u);
+  EXPECT_NE(logs_[0].find(f.reason), std::string::npos) << logs_[0];
+  EXPECT_NE(logs_[0].find("memory"), std::string::npos) << logs_[0];
+  store->SetInt("n", 3);
+  EXPECT_EQ(store->GetInt("n"), 3);
+  EXPECT_EQ(logs_.size(), 1u);
+  EXPECT_EQ(fs::exists(dir_, ec) ? Listing(dir_) : std::vector<std::string>{}, before);
+  if (!before.empty()) {
+    EXPECT_EQ(ReadAll(Slot(0)), good);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, HostileFolderTest, ::testing::ValuesIn(kFolders),
+                         [](const ::testing::TestParamInfo<HostileFolder>& info) {
+                           std::string name;
+                           for (const char* c = info.param.name; *c; ++c)
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           return name;
+                         });
+
+TEST_F(FileStoreTest, ANewFolderAndItsSlotsAreTheOwnersAlone) {
+  const mode_t mask = ::umask(0);  // whatever the user's mask lets through
+  auto store = Open();
+  store->SetInt("n", 1);
+  store->SetInt("n", 2);
+  ::umask(mask);
+  EXPECT_EQ(fs::status(dir_).permissions(), fs::perms::owner_all);
+  for (int s = 0; s < 2; ++s)
+    EXPECT_EQ(fs::status(Slot(s)).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
