@@ -100,6 +100,8 @@ Module.preRun.push(function () {
     };
     FS.mkdir(p.dir);
     FS.mount(IDBFS, {}, p.dir);
+    // A mount starts as 0777, and the store refuses a folder others may write to.
+    FS.chmod(p.dir, 448 /* 0700 */);
     FS.syncfs(true, function (err) {
       if (err) return memoryOnly("IndexedDB failed: " + turnrollErrorText(err));
       p.kept = true;
