@@ -555,6 +555,49 @@ INSTANTIATE_TEST_SUITE_P(Slots, UnreadableSlotTest, ::testing::ValuesIn(kUnreada
                            return name;
                          });
 
+// The same refusals as the system gives them, for root too: the slot's
+// open is denied, or its read fails.
+TEST_F(FileStoreTest, ASlotTheSystemWillNotOpenOrReadIsLeftAlone) {
+  using enginetest::FaultyDisk;
+  struct Case {
+    FaultyDisk::Call call;
+    int k;  // the folder is opened first, then progress.a, then progress.b
+    int error;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {FaultyDisk::kOpen, 2, EACCES, "Permission denied"},
+      {FaultyDisk::kRead, 1, EIO, "Input/output error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    logs_.clear();
+    const Bytes a = SealValues({{"n", 1}}, 5), b = SealValues({{"n", 2}}, 6);
+    WriteAll(Slot(0), a);
+    WriteAll(Slot(1), b);
+    {
+      FaultyDisk disk(c.call, c.k, false, c.error);
+      std::unique_ptr<FilePreferenceStore> store;
+      {
+        engine::durable::ScopedFileCalls use(disk);
+        store = Open();
+      }
+      EXPECT_EQ(store->GetInt("n"), 2);
+      EXPECT_FALSE(store->persistent());
+      ASSERT_EQ(logs_.size(), 1u);
+      EXPECT_NE(logs_[0].find(std::string("progress.a cannot be read (cannot ")), std::string::npos)
+          << logs_[0];
+      EXPECT_NE(logs_[0].find(c.reason), std::string::npos) << logs_[0];
+      store->SetInt("n", 3);
+    }
+    EXPECT_EQ(Listing(dir_), (std::vector<std::string>{"progress.a", "progress.b"}));
+    EXPECT_EQ(ReadAll(Slot(0)), a);
+    EXPECT_EQ(ReadAll(Slot(1)), b);
+  }
+}
+
 // A folder that is a link, or that someone else may change, is not used at
 // all: the game plays from memory and nothing is read or written there.
 struct HostileFolder {
