@@ -187,6 +187,23 @@ TEST_F(HousePrivacyTest, ADirectoryInTheWayIsHarmless) {
   EXPECT_FALSE(platform.log.empty()) << "the failed save is logged";
 }
 
+// A choice planted elsewhere is not the player's, and saving replaces the
+// link rather than writing through it.
+TEST_F(HousePrivacyTest, ALinkInTheFilesPlaceIsNeitherReadNorWrittenThrough) {
+  const fs::path elsewhere = dir / "elsewhere";
+  std::ofstream(elsewhere) << "accept\n";
+  fs::create_symlink(elsewhere, file);
+  HousePrivacy privacy(eng, file);
+  EXPECT_EQ(privacy.choice(), std::nullopt);
+  ASSERT_EQ(platform.log.size(), 1u);
+  EXPECT_NE(platform.log[0].find("symbolic link"), std::string::npos) << platform.log[0];
+  Choose(privacy, "PrivacyDeclineButton");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+  EXPECT_EQ(HousePrivacy(eng, file).choice(), PrivacyChoice::Decline);
+  std::ifstream in(elsewhere);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "accept\n");
+}
+
 TEST_F(HousePrivacyTest, AFullDiskKeepsTheOldChoiceAndSaysSo) {
   WriteFile("accept\n");
   HousePrivacy privacy(eng, file);
