@@ -58,12 +58,13 @@ bool IsLink(const fs::path& path) {
   return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-// The folder's descriptor, or -1 with errno set (ELOOP for a link).
-int OpenFolderFd(const fs::path& path) {
+// The folder's descriptor, or -1 with errno set (ELOOP for a link when
+// links are not followed).
+int OpenFolderFd(const fs::path& path, bool followLink = false) {
   const fs::path where = path.empty() ? fs::path(".") : path;
-  const int fd =
-      Calls().OpenAt(AT_FDCWD, where.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
-  if (fd < 0 && errno != ELOOP) {
+  const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
+  const int fd = Calls().OpenAt(AT_FDCWD, where.c_str(), flags, 0);
+  if (fd < 0 && !followLink && errno != ELOOP) {
     const int saved = errno;
     errno = IsLink(where) ? ELOOP : saved;
   }
@@ -113,8 +114,8 @@ Folder& Folder::operator=(Folder&& other) noexcept {
   return *this;
 }
 
-Folder Folder::Open(const fs::path& path, std::string& error) {
-  const int fd = OpenFolderFd(path);
+Folder Folder::Open(const fs::path& path, std::string& error, bool followLink) {
+  const int fd = OpenFolderFd(path, followLink);
   if (fd < 0) {
     const int err = errno;
     error = "open folder: " + FolderError(err);
@@ -208,7 +209,7 @@ bool ReplaceFile(const Folder& folder, std::string_view name, std::span<const st
 }
 
 bool ReplaceFile(const fs::path& file, std::span<const std::uint8_t> bytes, std::string& error) {
-  const Folder folder = Folder::Open(file.parent_path(), error);
+  const Folder folder = Folder::Open(file.parent_path(), error, true);
   return folder.isOpen() && ReplaceFile(folder, file.filename().string(), bytes, error);
 }
 
@@ -287,7 +288,7 @@ ReadStatus ReadFile(const Folder& folder, std::string_view name, std::size_t max
 ReadStatus ReadFile(const fs::path& file, std::size_t maxBytes, std::vector<std::uint8_t>& out,
                     std::string& error) {
   out.clear();
-  const Folder folder = Folder::Open(file.parent_path(), error);
+  const Folder folder = Folder::Open(file.parent_path(), error, true);
   if (!folder.isOpen()) return errno == ENOENT ? ReadStatus::kMissing : ReadStatus::kUnreadable;
   return ReadFile(folder, file.filename().string(), maxBytes, out, error);
 }

@@ -53,8 +53,8 @@ class ScopedFileCalls {
   FileCalls* previous_;
 };
 
-// An open folder. Opening never follows a link at the folder's own name
-// (links further up the path are followed: a home folder may be one).
+// An open folder. Links further up its path are followed (a home or a
+// pictures folder may be one); at the folder's own name only when asked.
 class Folder {
  public:
   Folder() = default;
@@ -65,8 +65,9 @@ class Folder {
   Folder& operator=(const Folder&) = delete;
 
   // Closed, with the reason in `error` and errno set, when `path` is
-  // missing, a link or no folder.
-  static Folder Open(const std::filesystem::path& path, std::string& error);
+  // missing, no folder, or a link not to be followed.
+  static Folder Open(const std::filesystem::path& path, std::string& error,
+                     bool followLink = false);
   // As Open, but creates the folder (owner-only) when it is missing, and
   // refuses one that someone else could change: a link, one owned by
   // another user, or one its group or everyone may write to without the
@@ -89,7 +90,8 @@ std::filesystem::path TemporaryFor(const std::filesystem::path& file);
 // unchanged, unless the error says the new file is already in place.
 [[nodiscard]] bool ReplaceFile(const Folder& folder, std::string_view name,
                                std::span<const std::uint8_t> bytes, std::string& error);
-// The same for a path: its folder is opened first.
+// The same for a path the user or the game names: its folder is opened
+// first, through links, as any path is; the file itself never is one.
 [[nodiscard]] bool ReplaceFile(const std::filesystem::path& file,
                                std::span<const std::uint8_t> bytes, std::string& error);
 [[nodiscard]] inline bool ReplaceFile(const std::filesystem::path& file, std::string_view text,

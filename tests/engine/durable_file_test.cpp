@@ -109,11 +109,9 @@ TEST_F(DurableFileTest, AnImpossibleTargetFailsWithAReasonAndLeavesNothing) {
     const char* reason;
   };
   fs::create_directories(dir / "taken");
-  fs::create_directory_symlink(dir / "taken", dir / "link");
   const Case cases[] = {
       {"a folder in the way", dir / "taken", "rename: Is a directory"},
       {"no such folder", dir / "missing" / "file", "open folder: No such file or directory"},
-      {"a link for the folder", dir / "link" / "file", "open folder: it is a symbolic link"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -161,6 +159,14 @@ TEST_F(DurableFileTest, WritesNothingThroughALinkAndCreatesOwnerOnlyFiles) {
       EXPECT_FALSE(fs::exists(fs::symlink_status(durable::TemporaryFor(file))));
     }
   }
+  // A folder named through a link is an ordinary path (a pictures folder
+  // may be one); only the folder the progress lives in refuses it.
+  fs::create_directory_symlink(dir, dir.string() + "-link");
+  std::string error;
+  EXPECT_TRUE(durable::ReplaceFile(dir.string() + "-link/shot.png", std::string_view("png"), error))
+      << error;
+  EXPECT_EQ(ReadAll(dir / "shot.png"), "png");
+  fs::remove(dir.string() + "-link");
 }
 
 }  // namespace
