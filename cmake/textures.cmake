@@ -14,3 +14,8 @@ add_custom_command(
   COMMENT "Drawing textures"
   VERBATIM)
 add_custom_target(turnroll_textures ALL DEPENDS ${turnroll_texture_stamp})
+# The tests check that every texture the scene names was drawn.
+if(TARGET turnroll-tests)
+  add_dependencies(turnroll-tests turnroll_textures)
+  target_compile_definitions(turnroll-tests PRIVATE TURNROLL_TEXTURE_DIR="${turnroll_texture_dir}")
+endif()

@@ -60,7 +60,7 @@ TEST(BallRim, EveryBallStandsOutOnEveryTheme) {
       least = std::min({least, open, shaded});
     }
   }
-  EXPECT_EQ(balls, 30);
+  EXPECT_EQ(balls, 50);
   ::testing::Test::RecordProperty("least_contrast", std::to_string(least));
   std::printf("ball rim: least contrast %.2f:1 over %d balls\n", least, balls);
 }

@@ -132,7 +132,8 @@ TEST_F(ProgressTest, NothingIsReportedForZeroPointsOrBeforeSignIn) {
 }
 
 TEST_F(ProgressTest, OutOfRangeStoredLooksFallBackToTheFirstItem) {
-  for (int bad : {-3, 31, 100000}) {
+  const int pastTheBalls = static_cast<int>(game().ballColors.size());
+  for (int bad : {-3, pastTheBalls, 100000}) {
     store().SetInt("ActiveBall", bad);
     store().SetInt("ActiveFloor", bad);
     game().floorMat->color = {0, 0, 0, 0};
