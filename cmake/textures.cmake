@@ -19,3 +19,11 @@ if(TARGET turnroll-tests)
   add_dependencies(turnroll-tests turnroll_textures)
   target_compile_definitions(turnroll-tests PRIVATE TURNROLL_TEXTURE_DIR="${turnroll_texture_dir}")
 endif()
+# With stb at hand the tests also decode the images and look at their seams.
+if(TARGET turnroll-tests AND TURNROLL_STB_DIR)
+  target_compile_definitions(turnroll-tests PRIVATE TURNROLL_DECODE_PNG=1)
+  target_include_directories(turnroll-tests PRIVATE ${TURNROLL_STB_DIR})
+  # stb's implementation is not ours to keep warning-free.
+  set_source_files_properties(${TURNROLL_ROOT}/tests/game/catalogue_test.cpp
+                              PROPERTIES COMPILE_OPTIONS "-Wno-missing-field-initializers;-Wno-sign-compare")
+endif()

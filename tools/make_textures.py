@@ -51,14 +51,14 @@ def png_bytes(rgb):
     p = left + up - upleft
     pa, pb, pc = abs(p - left), abs(p - up), abs(p - upleft)
     paeth = np.where((pa <= pb) & (pa <= pc), left, np.where(pb <= pc, up, upleft))
-    candidates = [flat, flat - left, flat - up, flat - (left + up) // 2, flat - paeth]
+    # By PNG filter type: none, sub, up, average, Paeth.
+    filtered = {0: flat, 1: flat - left, 2: flat - up, 3: flat - (left + up) // 2, 4: flat - paeth}
     if palette is not None:
-        candidates = [flat, flat - up]  # differences of indices mean little
+        del filtered[1], filtered[3], filtered[4]  # differences of indices mean little
     rows = bytearray()
     for y in range(h):
-        options = [(c[y] & 0xFF).astype(np.uint8) for c in candidates]
-        cost = [np.abs(o.astype(np.int8).astype(np.int32)).sum() for o in options]
-        kind = int(np.argmin(cost))
+        options = {kind: (f[y] & 0xFF).astype(np.uint8) for kind, f in filtered.items()}
+        kind = min(options, key=lambda k: np.abs(options[k].astype(np.int8).astype(np.int32)).sum())
         rows.append(kind)
         rows += options[kind].tobytes()
 
@@ -411,7 +411,7 @@ def look_waves(p, th, ph):
 def look_target(p, th, ph):
     # Rings about the ball's spin axis, so they stay rings while it rolls.
     a = np.arccos(np.abs(p[..., 0]))
-    t = bands(a / (math.pi / 2) * 5.5, 5.5 / (math.pi / 2))
+    t = bands(a / (math.pi / 2) * 5.25, 5.25 / (math.pi / 2))  # a band, not an edge, over the poles
     out = mix(rgb("#ffffff"), rgb("#e63946"), t)
     return out
 

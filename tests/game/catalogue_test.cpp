@@ -9,6 +9,13 @@
 #include "game/track/colour_space.h"
 #include "tests/game/round_fixture.h"
 
+#if TURNROLL_DECODE_PNG
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+#endif
+
 namespace game::testing {
 namespace {
 
@@ -103,6 +110,44 @@ TEST_F(CatalogueTest, EveryTexturedBallHasItsImage) {
   EXPECT_LE(bytes, kBallTextureBudget);
   std::printf("catalogue: ball textures %ju bytes\n", bytes);
 }
+
+#if TURNROLL_DECODE_PNG
+// Mean difference per channel (0..255) of texels a + i * stepA and b + i * stepB.
+double MeanDifference(const unsigned char* px, int a, int b, int count, int stepA, int stepB) {
+  double total = 0;
+  for (int i = 0; i < count; ++i) {
+    for (int c = 0; c < 3; ++c) {
+      total += std::abs(px[(a + i * stepA) * 4 + c] - px[(b + i * stepB) * 4 + c]);
+    }
+  }
+  return total / (3.0 * count);
+}
+
+// The ball spins, so its poles and the seam where its image closes face the
+// camera. Across the seam the image must go on as between any two columns.
+// A row at a pole is a tiny ring round it: it may cross a line drawn over
+// the pole (four edges), but a pattern that follows the longitude crowds
+// into a pinch there and changes colour all the way round.
+TEST_F(CatalogueTest, TexturedBallsShowNoSeamAndNoPinch) {
+  const std::filesystem::path dir = TURNROLL_TEXTURE_DIR;
+  for (const engine::Texture* texture : game().ballTextures) {
+    const std::string file = (dir / (texture->name + ".png")).string();
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(file.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(px, nullptr) << file << ": " << stbi_failure_reason();
+    const double seam = MeanDifference(px, w - 1, 0, h, w, w);
+    const double inside = MeanDifference(px, 0, 1, h, w, w);
+    EXPECT_LE(seam, 2 * inside + 2) << texture->name << " at its seam";
+    for (int row : {0, h - 1}) {
+      // Total change of colour round the ring, back to where it started.
+      const double round = MeanDifference(px, row * w, row * w + 1, w - 1, 1, 1) * (w - 1) +
+                           MeanDifference(px, row * w + w - 1, row * w, 1, 1, 1);
+      EXPECT_LE(round, 4 * 255) << texture->name << " at row " << row;
+    }
+    stbi_image_free(px);
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace game::testing
