@@ -163,7 +163,7 @@ def nearest(p, points, count=1):
     return idx, ang
 
 
-def tangent(p, centres, spin=None):
+def tangent(p, centres):
     """Coordinates of each texel in the plane touching the sphere at its
     centre, y towards the ball's north pole (radians, near the centre)."""
     up = np.array([0.0, 1.0, 0.0])
@@ -173,11 +173,12 @@ def tangent(p, centres, spin=None):
     east /= np.linalg.norm(east, axis=-1, keepdims=True)
     north = np.cross(centres, east)
     q = p / np.maximum(np.sum(p * centres, axis=-1, keepdims=True), 1e-3)  # gnomonic
-    lx, ly = np.sum(q * east, axis=-1), np.sum(q * north, axis=-1)
-    if spin is not None:
-        c, s = np.cos(spin), np.sin(spin)
-        lx, ly = c * lx - s * ly, s * lx + c * ly
-    return lx, ly
+    return np.sum(q * east, axis=-1), np.sum(q * north, axis=-1)
+
+
+def turn(x, y, angle):
+    c, s = np.cos(angle), np.sin(angle)
+    return c * x - s * y, s * x + c * y
 
 
 def scatter(p, points):
@@ -275,9 +276,7 @@ def look_stars(p, th, ph):
     points = fibonacci(22, 0.3)
     idx, lx, ly = scatter(p, points)
     rng = np.random.default_rng(4)
-    spin = rng.uniform(-0.5, 0.5, len(points))[idx]
-    c, s = np.cos(spin), np.sin(spin)
-    d = star2(c * lx - s * ly, s * lx + c * ly, 0.27)
+    d = star2(*turn(lx, ly, rng.uniform(-0.5, 0.5, len(points))[idx]), 0.27)
     out = mix(rgb("#20317a"), rgb("#3a55c4"), 0.5 + 0.5 * p[..., 1])
     glitter = fibonacci(160, 1.1)
     _, g = nearest(p, glitter)
@@ -322,17 +321,14 @@ def look_hearts(p, th, ph):
     points = fibonacci(26, 0.7)
     idx, lx, ly = scatter(p, points)
     rng = np.random.default_rng(8)
-    spin = rng.uniform(-0.35, 0.35, len(points))[idx]
-    c, s = np.cos(spin), np.sin(spin)
-    x, y = c * lx - s * ly, s * lx + c * ly
-    d = heart_sdf(x, y, 0.22)
+    d = heart_sdf(*turn(lx, ly, rng.uniform(-0.35, 0.35, len(points))[idx]), 0.22)
     out = np.broadcast_to(np.array(rgb("#ffd6e3")), p.shape).copy()
     return over(out, rgb("#e6245e"), cover(d))
 
 
 def heart_sdf(x, y, r):
-    """Signed distance to a heart of about radius r, point down (after the
-    usual exact heart of two arcs and two lines)."""
+    """Signed distance to a heart of about radius r, point down: two arcs
+    and the two lines that meet at its point."""
     x = np.abs(x) / r
     y = (y / r + 1.0) * 0.85
     a = (y + x) > 1.0
@@ -499,9 +495,7 @@ def look_sprinkles(p, th, ph):
     points = jittered(150, 0.03, 12)
     idx, lx, ly = scatter(p, points)
     rng = np.random.default_rng(12)
-    spin = rng.uniform(0, math.pi, len(points))[idx]
-    c, s = np.cos(spin), np.sin(spin)
-    x, y = c * lx - s * ly, s * lx + c * ly
+    x, y = turn(lx, ly, rng.uniform(0, math.pi, len(points))[idx])
     d = segment2(x, y, -0.05, 0, 0.05, 0, 0.022)
     colours = np.array([rgb(k) for k in ("#ffffff", "#ffd23f", "#3bb8ff", "#4cd07d", "#7b4fd8", "#ff8c2e")])
     pick = colours[rng.integers(0, len(colours), len(points))][idx]
@@ -601,7 +595,8 @@ def plus_one(w=256, h=128):
     alpha = fill + rim * (1 - fill)
     gold = mix((1.0, 0.93, 0.5), (0.96, 0.6, 0.08), np.clip((y - 0.15) / 0.7, 0, 1))
     k = np.where(alpha > 0, fill / np.maximum(alpha, 1e-6), 0)
-    colour = mix((0.18, 0.09, 0.02), (0, 0, 0), 0) + (gold - np.array((0.18, 0.09, 0.02))) * k[..., None]
+    outline = np.array((0.18, 0.09, 0.02))
+    colour = outline + (gold - outline) * k[..., None]
     return np.concatenate([colour, alpha[..., None]], axis=-1)
 
 
