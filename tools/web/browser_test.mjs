@@ -670,14 +670,19 @@ await check("shop: gems from a finished video buy a ball, it is equipped, and th
   await tapUntil(p, "ShopBackButton", () => window.turnrollTest.locate("ShopBackButton") === null);
   await menuSettled(p);
 
-  // Ball 5 is the blue one: the ball in the round is blue, where it was coral.
+  // The ball in the round wears the colour bought, where it was coral.
+  const bought = await p.evaluate(() => window.turnrollTest.stored("ActiveBallColor"));
   const before = (await status(p)).rounds;
   await p.touchscreen.tap(195, 560);
   await waitStatus(p, (r) => window.turnrollStatus.rounds > r, before, 15000);
   const at = await p.evaluate(() => window.turnrollTest.locate("BallLook"));
   const shot = await p.screenshot({ path: `${outDir}/web-shop-ball-in-round.png`, scale: "css" });
   const [r, g, b] = await meanColour(p, shot, { x: Math.round(at.x) - 4, y: Math.round(at.y) - 4, w: 8, h: 8 });
-  assert.ok(b > r + 40 && b > g, `the ball in the round is rgb(${r}, ${g}, ${b}), not the blue one bought`);
+  const hue = (c) => c.slice(0, 3).map((v) => v / (c[0] + c[1] + c[2]));
+  const apart = (x, y) => Math.hypot(...hue(x).map((v, i) => v - hue(y)[i]));
+  const seen = [r / 255, g / 255, b / 255];
+  assert.ok(apart(seen, bought) < apart(seen, [1, 0.42, 0.35]),
+            `the ball in the round is rgb(${r}, ${g}, ${b}), not the colour bought, ${bought}`);
   assert.deepEqual(errs, []);
 });
 
