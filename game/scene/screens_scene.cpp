@@ -118,10 +118,12 @@ void BuildMainMenu(engine::Localization& words, GameController& gc, GameObject& 
   };
   const Vector3 pill{0.86f, pillHeight, 0};
   const float column = 0.46f;
-  parts.leaderboardButton = button("LeaderboardButton", Icon::Leaderboard, "LEADERBOARD",
-                                   {-column, -1.29f, 0}, pill, kit.Secondary(), ButtonSound(gc));
-  parts.achievementsButton = button("AchievementsButton", Icon::Achievements, "ACHIEVEMENTS",
-                                    {column, -1.29f, 0}, pill, kit.Secondary(), ButtonSound(gc));
+  parts.leaderboardButton =
+      button("LeaderboardButton", Icon::Leaderboard, "LEADERBOARD", {-column, -1.29f, 0}, pill,
+             kit.Secondary(), [&gc] { gc.ShowLeaderboards(); });
+  parts.achievementsButton =
+      button("AchievementsButton", Icon::Achievements, "ACHIEVEMENTS", {column, -1.29f, 0}, pill,
+             kit.Secondary(), [&gc] { gc.ShowAchievements(); });
   parts.rateButton = button("RateButton", Icon::Rate, "RATE", {-column, -1.55f, 0}, pill,
                             kit.Secondary(), [&gc] { gc.RateBtn(); });
   parts.settingsButton = button("SettingsButton", Icon::Settings, "SETTINGS", {column, -1.55f, 0},
@@ -285,7 +287,7 @@ void BuildScoreScreen(engine::Localization& words, GameController& gc, GameObjec
        {column, row1, 0},
        service,
        false,
-       ButtonSound(gc),
+       [&gc] { gc.ShowLeaderboards(); },
        &s.leaderboardButton,
        nullptr},
       {"ScoreRateButton",
@@ -303,7 +305,7 @@ void BuildScoreScreen(engine::Localization& words, GameController& gc, GameObjec
        {column, row2, 0},
        service,
        false,
-       ButtonSound(gc),
+       [&gc] { gc.ShowAchievements(); },
        &s.achievementsButton,
        nullptr},
   };

@@ -17,6 +17,8 @@ namespace {
 using enginetest::FailingFileCalls;
 using enginetest::FileSizeLimit;
 
+constexpr long long kDay = 1766577600;  // 2025-12-24, noon UTC
+
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -35,6 +37,7 @@ class GameServicesTest : public ::testing::Test {
   engine::GameServices Make() {
     engine::GameServices s(
         trace, [this] { return now; }, [this](std::string_view l) { log.emplace_back(l); });
+    s.SetWallClock([this] { return today; });
     s.UseFile(file);
     return s;
   }
@@ -42,6 +45,7 @@ class GameServicesTest : public ::testing::Test {
   std::string file;
   engine::Trace trace;
   double now = 0;
+  long long today = kDay;
   std::vector<std::string> log;
 };
 
@@ -85,7 +89,8 @@ TEST_F(GameServicesTest, AFullDiskKeepsTheOldFileAndSaysSoOnce) {
   auto services = Make();
   services.ReportScore("Leaderboard", 1);
   const std::string before = ReadAll(file);
-  ASSERT_EQ(before, "score Leaderboard 1\n");
+  const std::string day = std::to_string(kDay);
+  ASSERT_EQ(before, "best Leaderboard 1 " + day + "\nnewest Leaderboard 1 " + day + "\n");
   {
     FileSizeLimit full(8);  // bytes: less than one record
     services.ReportScore("Leaderboard", 2);
@@ -99,7 +104,9 @@ TEST_F(GameServicesTest, AFullDiskKeepsTheOldFileAndSaysSoOnce) {
   EXPECT_EQ(services.BestScore("Leaderboard"), 2) << "kept for this run";
 
   services.ReportScore("Leaderboard", 3);
-  EXPECT_EQ(ReadAll(file), "score Leaderboard 3\nunlock plumo_score50\n");
+  EXPECT_EQ(ReadAll(file), "best Leaderboard 3 " + day + "\nbest Leaderboard 2 " + day +
+                              "\nbest Leaderboard 1 " + day + "\nnewest Leaderboard 3 " + day +
+                              "\nunlock plumo_score50 " + day + "\n");
   EXPECT_EQ(log.size(), 1u);
 }
 
