@@ -196,7 +196,7 @@ Frame BuildFrame(const ui::Kit& kit, GameObject& r, float aspect, Icon icon,
   // Room above for a notch, below for a home bar.
   const float top = 1 - 1.5f * m.margin, bottom = -1 + m.margin;
   const float pad = m.margin * 0.6f, gap = m.margin / 3;
-  auto& panel = kit.Panel(r, "ServicesPanel", {0, (top + bottom) / 2, -0.01f},
+  auto& panel = kit.Panel(r, "ServicesPanel", {0, (top + bottom) / 2, -0.005f},
                           {width, top - bottom, 0}, style.panel, m.radius * 1.5f, kPanelOrder);
   panel.borderWidth = m.border;
   panel.borderColor = style.border;
@@ -204,18 +204,20 @@ Frame BuildFrame(const ui::Kit& kit, GameObject& r, float aspect, Icon icon,
   const float inner = width - 2 * pad;
   const float iconH = m.heading * 1.3f;
   float y = top - pad - iconH / 2;
-  Glyph(kit, r, "ServicesIcon", {0, y, -0.02f}, icon, iconH, style.accent);
+  Glyph(kit, r, "ServicesIcon", {0, y, -0.01f}, icon, iconH, style.accent);
   y -= iconH / 2 + gap / 2 + m.heading / 2;
   // The title leaves room for the close button on either side.
   const float closeD = m.button * 0.8f;
-  Label(kit, r, "ServicesTitle", {0, y, -0.02f}, m.heading, title, style.text,
+  Label(kit, r, "ServicesTitle", {0, y, -0.01f}, m.heading, title, style.text,
         inner - 2 * (closeD + gap), 1, &kit.displayFont());
   y -= m.heading / 2 + gap + m.body / 2;
-  Label(kit, r, "ServicesSummary", {0, y, -0.02f}, m.body, summary, style.textDim, inner);
+  Label(kit, r, "ServicesSummary", {0, y, -0.01f}, m.body, summary, style.textDim, inner);
 
   ui::ButtonSpec spec;
   spec.name = closeName;
-  spec.at = {width / 2 - pad - closeD / 2 + gap / 2, top - pad - closeD / 2 + gap / 2, -0.05f};
+  // Barely nearer than the panel: anything nearer would look larger and
+  // drift outwards in the perspective.
+  spec.at = {width / 2 - pad / 2 - closeD / 2, top - pad / 2 - closeD / 2, -0.012f};
   spec.size = {closeD, closeD, 0};
   spec.radius = closeD / 2;
   spec.look = kit.Secondary();
@@ -235,7 +237,7 @@ Frame BuildFrame(const ui::Kit& kit, GameObject& r, float aspect, Icon icon,
 // A scrolling list in the frame's lower part; rows go under the returned
 // content node, from its y = 0 downwards.
 GameObject& BuildList(GameObject& r, const Frame& f, float contentLength) {
-  GameObject& list = ui::Node(r, "ServicesList", {0, (f.listTop + f.listBottom) / 2, -0.03f});
+  GameObject& list = ui::Node(r, "ServicesList", {0, (f.listTop + f.listBottom) / 2, -0.01f});
   auto& area = list.AddComponent<ScrollArea>();
   area.size = {f.width, f.listTop - f.listBottom, 0};
   GameObject& content = ui::Node(list, "ServicesListContent");
@@ -276,18 +278,18 @@ void ServicesScreens::BuildLeaderboard(GameObject& r, float aspect) {
     bg.borderWidth = m.border * (newest ? 2 : 1);
     bg.borderColor = newest ? style_.accent : style_.border;
     GameObject& o = bg.gameObject();
-    Label(kit_, o, "Place", {rankX - 0.0f, 0, -0.005f}, m.body, std::to_string(place),
+    Label(kit_, o, "Place", {rankX, 0, -0.002f}, m.body, std::to_string(place),
           place == 1 ? style_.accent : style_.textDim, w * 0.14f, 1, &kit_.displayFont());
-    Label(kit_, o, "Points", {scoreX, 0, -0.005f}, m.body * 1.1f, std::to_string(s.value),
+    Label(kit_, o, "Points", {scoreX, 0, -0.002f}, m.body * 1.1f, std::to_string(s.value),
           style_.text, w * 0.26f, 1, &kit_.displayFont());
     if (newest) {
-      const Vector3 chip{w * 0.26f, m.caption * 1.5f, 0};
+      const Vector3 chip{w * 0.26f, m.caption * 1.6f, 0};
       auto& mark =
-          kit_.Panel(o, "Latest", {markX, 0, -0.003f}, chip, style_.accent, chip.y / 2, kChipOrder);
-      Label(kit_, mark.gameObject(), "LatestText", {0, 0, -0.003f}, m.caption * 0.9f, texts_.latest,
-            style_.textOnAccent, chip.x * 0.86f);
+          kit_.Panel(o, "Latest", {markX, 0, -0.001f}, chip, style_.accent, chip.y / 2, kChipOrder);
+      Label(kit_, mark.gameObject(), "LatestText", {0, 0, -0.001f}, m.caption * 0.95f,
+            texts_.latest, style_.textOnAccent, chip.x * 0.86f);
     }
-    Label(kit_, o, "Date", {dateX, 0, -0.005f}, m.caption, DateText(s.when), style_.textDim,
+    Label(kit_, o, "Date", {dateX, 0, -0.002f}, m.caption, DateText(s.when), style_.textDim,
           w * 0.34f);
   };
   for (size_t i = 0; i < board.best.size(); ++i)
@@ -323,14 +325,14 @@ void ServicesScreens::BuildAchievements(GameObject& r, float aspect) {
     bg.borderWidth = m.border;
     bg.borderColor = when ? style_.accent : style_.border;
     GameObject& o = bg.gameObject();
-    Glyph(kit_, o, "Icon", {iconX, 0, -0.005f}, when ? Icon::Achievements : Icon::Lock,
+    Glyph(kit_, o, "Icon", {iconX, 0, -0.002f}, when ? Icon::Achievements : Icon::Lock,
           m.heading * 1.05f, when ? style_.accent : style_.textDim);
     const float nameY = rowH / 2 - pad - m.body / 2;
-    Label(kit_, o, "Name", {midX, nameY, -0.005f}, m.body, a.name,
+    Label(kit_, o, "Name", {midX, nameY, -0.002f}, m.body, a.name,
           when ? style_.text : style_.textDim, midW, 1, &kit_.displayFont());
-    Label(kit_, o, "Description", {midX, nameY - m.body / 2 - pad / 2 - m.caption, -0.005f},
+    Label(kit_, o, "Description", {midX, nameY - m.body / 2 - pad / 2 - m.caption, -0.002f},
           m.caption, a.description, style_.textDim, midW, 2);
-    Label(kit_, o, "State", {rightX, 0, -0.005f}, m.caption, when ? DateText(*when) : texts_.locked,
+    Label(kit_, o, "State", {rightX, 0, -0.002f}, m.caption, when ? DateText(*when) : texts_.locked,
           when ? style_.accent : style_.textDim, rightW, 2);
   }
 }
