@@ -203,6 +203,25 @@ TEST_F(ServicesScreensTest, AScreenTakesEveryTapAndTheBackKey) {
   }
 }
 
+// A phone turned or a window resized while a screen is up: it is drawn
+// again for the new shape, still one screen over the whole view.
+TEST_F(ServicesScreensTest, AScreenFitsAResizedScreen) {
+  Open();
+  session->platform().SetScreenSize(1080, 2400);  // 9:20
+  session->Run(2.5);
+  ASSERT_TRUE(session->Press("LeaderboardButton"));
+  session->platform().SetScreenSize(1440, 1920);  // wider: the old shade would leave edges
+  session->Run(0.1);
+  EXPECT_EQ(screens().shownName(), std::string("leaderboard"));
+  EXPECT_EQ(ReachableControls(),
+            (std::set<std::string>{"ServicesShade", ServicesScreens::kLeaderboardClose}));
+  int roots = 0;
+  for (engine::Transform* t : engine().mainCamera()->transform().children())
+    roots += t->gameObject().name() == "LeaderboardScreen" ? 1 : 0;
+  EXPECT_EQ(roots, 1);
+  EXPECT_EQ(ScreenEvents(), std::vector<std::string>{"leaderboard:up"});
+}
+
 // Both close buttons answer to their names (as scripts press them), over
 // the score screen too; the round just played is the newest report.
 TEST_F(ServicesScreensTest, TheScoreScreensButtonsOpenThemAndTheirCloseButtonsShutThem) {
@@ -243,9 +262,25 @@ TEST_F(ServicesScreensTest, TheScreensSpeakThePlayersLanguage) {
   EXPECT_EQ(TextOf("AchievementRow9", "Name"), "ПОЛНАЯ КОЛЛЕКЦИЯ");
   EXPECT_EQ(TextOf("AchievementRow9", "Description"), "Откройте 50 предметов в магазине");
   EXPECT_EQ(TextOf("AchievementRow9", "State"), "ЗАКРЫТО");
-  // Ten rows are more than a phone's screen holds: the list scrolls.
+
+  // Ten rows are more than a phone's screen holds: a drag up scrolls them.
   auto* list = engine().scene().Find("ServicesList")->GetComponent<engine::ScrollArea>();
-  EXPECT_GT(list->maxOffset(), 0);
+  ASSERT_GT(list->maxOffset(), 0);
+  const float h = static_cast<float>(engine().platform().screenHeight());
+  engine::InputFrame drag;
+  drag.pointerDown = drag.pointerHeld = true;
+  drag.pointerPosition = {540, h * 0.4f, 0};
+  session->Frame(drag);
+  drag.pointerDown = false;
+  for (int i = 0; i < 10; ++i) {
+    drag.pointerPosition.y += h * 0.03f;
+    session->Frame(drag);
+  }
+  drag.pointerHeld = false;
+  drag.pointerUp = true;
+  session->Frame(drag);
+  EXPECT_GT(list->offset(), 0);
+  EXPECT_TRUE(screens().shown()) << "a drag is not a press of the close button";
 }
 
 // A damaged or edited file: the screens show what can be read, the next
