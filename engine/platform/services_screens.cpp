@@ -193,8 +193,9 @@ Frame BuildFrame(const ui::Kit& kit, GameObject& r, float aspect, Icon icon,
   ui::Button(shade.gameObject(), shade.size, kUiLayer, 0.02f, "ServicesShade", nullptr);
 
   const float width = std::min(2 * aspect - 2 * m.margin, 10 * m.button);
-  // Room above for a notch, below for a home bar.
-  const float top = 1 - 1.5f * m.margin, bottom = -1 + m.margin;
+  // Room above for a notch and the HUD's gem counter (dimmed, not cut by
+  // the panel), below for a home bar.
+  const float top = 1 - 2.8f * m.margin, bottom = -1 + m.margin;
   const float pad = m.margin * 0.6f, gap = m.margin / 3;
   auto& panel = kit.Panel(r, "ServicesPanel", {0, (top + bottom) / 2, -0.005f},
                           {width, top - bottom, 0}, style.panel, m.radius * 1.5f, kPanelOrder);
