@@ -35,6 +35,7 @@ class ServicesScreens::Holder final : public Component {
     ServicesScreens* owner = owner_;
     owner->DestroyRoot();  // detaches this holder
     owner->Build();
+    if (!owner->root_) owner->Closed();  // the camera has gone
   }
   void Detach() { owner_ = nullptr; }
 
@@ -118,10 +119,9 @@ namespace {
 
 // Sizes in view units (the view is 2 tall), from the Style's fractions.
 struct Measures {
-  float display, heading, body, caption, radius, button, margin, border;
+  float heading, body, caption, radius, button, margin, border;
   explicit Measures(const ui::Style& s)
-      : display(2 * s.display),
-        heading(2 * s.heading),
+      : heading(2 * s.heading),
         body(2 * s.body),
         caption(2 * s.caption),
         radius(2 * s.cornerRadius),
