@@ -269,7 +269,7 @@ void ServicesScreens::BuildLeaderboard(GameObject& r, float aspect) {
   GameObject& content = BuildList(r, f, rowH * static_cast<float>(rows));
   // Columns across the row: place, points, the newest's mark, date.
   const float w = f.width;
-  const float rankX = -w / 2 + w * 0.08f, scoreX = -w / 2 + w * 0.30f, markX = w * 0.05f,
+  const float rankX = -w / 2 + w * 0.08f, scoreX = -w / 2 + w * 0.30f, markX = 0,
               dateX = w / 2 - w * 0.19f;
   auto row = [&](size_t i, int place, const GameServices::Score& s, bool newest) {
     const float y = -(static_cast<float>(i) + 0.5f) * rowH;
@@ -284,7 +284,7 @@ void ServicesScreens::BuildLeaderboard(GameObject& r, float aspect) {
     Label(kit_, o, "Points", {scoreX, 0, -0.002f}, m.body * 1.1f, std::to_string(s.value),
           style_.text, w * 0.26f, 1, &kit_.displayFont());
     if (newest) {
-      const Vector3 chip{w * 0.26f, m.caption * 1.6f, 0};
+      const Vector3 chip{w * 0.22f, m.caption * 1.6f, 0};
       auto& mark =
           kit_.Panel(o, "Latest", {markX, 0, -0.001f}, chip, style_.accent, chip.y / 2, kChipOrder);
       Label(kit_, mark.gameObject(), "LatestText", {0, 0, -0.001f}, m.caption * 0.95f,
