@@ -15,7 +15,9 @@
 
 #include "apps/turnroll-sim/session.h"
 #include "engine/input/scroll_area.h"
+#include "game/common/embedded_assets.h"
 #include "game/play/game_controller.h"
+#include "game/services/game_services.h"
 
 namespace game::testing {
 namespace {
@@ -281,6 +283,38 @@ TEST_F(ServicesScreensTest, TheScreensSpeakThePlayersLanguage) {
   session->Frame(drag);
   EXPECT_GT(list->offset(), 0);
   EXPECT_TRUE(screens().shown()) << "a drag is not a press of the close button";
+}
+
+// Every text of the screens is translated: a missing one would show the
+// English text, or the term itself.
+TEST(ServicesScreenTexts, EveryLanguageHasItsOwnWords) {
+  engine::Localization english, words;
+  ASSERT_TRUE(english.Load(assets::kTermsCsv));
+  ASSERT_TRUE(words.Load(assets::kTermsCsv));
+  const engine::ServicesTexts base = ServicesScreenTexts(english);
+  ASSERT_EQ(base.list.size(), 10u);
+  std::set<std::string> ids;
+  for (const auto& a : base.list) {
+    ids.insert(a.id);
+    // A term missing from the table shows as itself.
+    EXPECT_EQ(a.name.find("ACHIEVEMENT"), std::string::npos) << a.id;
+    EXPECT_EQ(a.description.find("ACHIEVEMENT"), std::string::npos) << a.id;
+  }
+  EXPECT_EQ(ids.size(), 10u);
+  for (const std::string& language : words.languages()) {
+    if (language == "English") continue;
+    ASSERT_TRUE(words.SetLanguage(language));
+    const engine::ServicesTexts texts = ServicesScreenTexts(words);
+    for (size_t i = 0; i < texts.list.size(); ++i) {
+      EXPECT_NE(texts.list[i].name, base.list[i].name) << language << " " << base.list[i].id;
+      EXPECT_NE(texts.list[i].description, base.list[i].description)
+          << language << " " << base.list[i].id;
+    }
+    for (auto field : {&engine::ServicesTexts::latest, &engine::ServicesTexts::latestRound,
+                       &engine::ServicesTexts::rank, &engine::ServicesTexts::noScores,
+                       &engine::ServicesTexts::locked, &engine::ServicesTexts::unlocked})
+      EXPECT_NE(texts.*field, base.*field) << language;
+  }
 }
 
 // A damaged or edited file: the screens show what can be read, the next
