@@ -14,7 +14,6 @@
 #include "game/screens/tutorial.h"
 #include "game/services/ad_script.h"
 #include "game/services/promotion_controller.h"
-#include "game/settings/sound_controller.h"
 
 namespace game {
 
@@ -54,13 +53,6 @@ Measures Measure(const Kit& kit) {
 engine::ui::ButtonParts MakeButton(GameObject& parent, const ButtonSpec& spec,
                                    std::function<void()> press) {
   return TheKit().Button(parent, spec, layers::kUi, 0.05f, std::move(press));
-}
-
-// Buttons whose screens arrive later play their sound and wait for them.
-std::function<void()> ButtonSound(GameController& gc) {
-  return [&gc] {
-    if (gc.soundC) gc.soundC->PlaySound("button");
-  };
 }
 
 // The main menu's buttons by name; the controller's arrays are filled from
