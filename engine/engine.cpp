@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/platform/services_screens.h"
+
 namespace engine {
 
 // ---- component helpers that need the engine ------------------------------
@@ -37,12 +39,17 @@ Engine::Engine(Platform& platform, uint64_t seed)
       screenWidth_(platform.screenWidth()),
       screenHeight_(platform.screenHeight()) {
   scene_->SetListener(this);
+  servicesScreens_ = std::make_unique<ServicesScreens>(*this);
+  services_.SetPresenter([this](GameServices::Screen screen, std::string_view board) {
+    servicesScreens_->Show(screen, board);
+  });
 }
 
 Engine::~Engine() {
   // Sequences may hold pointers into components: end them first.
   sequences_.KillAll();
   tweens_.CancelAll();
+  servicesScreens_.reset();
   scene_.reset();
 }
 
@@ -102,6 +109,7 @@ void Engine::Step(float realSeconds) {
     touchControls_.Process(*this, input_.GetPointerDown(), input_.GetPointerUp(),
                            input_.pointerPosition());
   }
+  if (input_.GetBackDown() && servicesScreens_->TakeBack()) input_.ConsumeBack();
   physics_.Step();
   scene_->RunUpdates();
   sequences_.ResumeStepWaits(time_.deltaTime);

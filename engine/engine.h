@@ -42,6 +42,8 @@
 
 namespace engine {
 
+class ServicesScreens;
+
 class Engine final : public SceneListener {
  public:
   static constexpr float kMaxFrameSeconds = 0.1f;
@@ -72,6 +74,9 @@ class Engine final : public SceneListener {
   Renderables& renderables() { return renderables_; }
   const Renderables& renderables() const { return renderables_; }
   GameServices& services() { return services_; }
+  // The services' leaderboard and achievements screens; while one is up it
+  // takes the back key before the game sees it.
+  ServicesScreens& servicesScreens() { return *servicesScreens_; }
 
   Camera* mainCamera() const { return mainCamera_.get(); }
   void SetMainCamera(Camera* camera) { mainCamera_ = camera; }
@@ -138,6 +143,7 @@ class Engine final : public SceneListener {
   TouchControls touchControls_;
   Renderables renderables_;
   GameServices services_;
+  std::unique_ptr<ServicesScreens> servicesScreens_;
   UrlGuard urlGuard_;
   std::map<std::string, std::string, std::less<>> activityStandIns_;
   std::vector<void (*)(Engine&)> startHooks_;  // emptied when they run

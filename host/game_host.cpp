@@ -4,6 +4,7 @@
 #include "game/play/game_controller.h"
 #include "game/scene/build_settings.h"
 #include "game/scene/ui_palette.h"
+#include "game/services/game_services.h"
 #include "game/services/main_thread_dispatcher.h"
 #include "host/quote.h"
 
@@ -92,6 +93,7 @@ GameHost::GameHost(engine::Platform& platform, const HostConfig& config) {
   engine_ = std::make_unique<engine::Engine>(*device, config.seed);
   engine_->trace().SetSink(config.trace);
   engine_->SetAudioDevice(config.audio);
+  engine_->services().SetSignIn(config.signIn);
 }
 
 GameHost::~GameHost() {
@@ -169,6 +171,8 @@ std::unique_ptr<GameHost> GameHost::Start(engine::Platform& platform, const Host
       host->progress_ ? std::filesystem::path(host->progress_->privacyFile())
                       : std::filesystem::path(),
       game::UiStyle());
+  // The services' own screens, in the game's look and language.
+  engine.servicesScreens().SetLook(game::UiStyle(), game::ServicesScreenTexts(words));
 
   if (config.autoplay || config.bot != BotKind::None || config.script) {
     Autoplay::Config play;

@@ -43,6 +43,8 @@ struct HostConfig {
   sdk::AdsSettings ads;
   // Store the tutorial as done before the game starts (a returning player).
   bool tutorialDone = false;
+  // How the game services' sign-in attempts end.
+  engine::SignIn signIn = engine::SignIn::Succeeds;
   // The platform to act as instead of the device's own.
   std::optional<engine::PlatformKind> platformKind;
   engine::AudioDevice* audio = nullptr;  // null: silence

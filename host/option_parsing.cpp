@@ -43,4 +43,11 @@ std::string ParseAds(std::string_view name, std::string_view text, sdk::AdsSetti
   return {};
 }
 
+std::string ParseSignIn(std::string_view name, std::string_view text, engine::SignIn& out) {
+  static const Choices<engine::SignIn> outcomes = {{"ok", engine::SignIn::Succeeds},
+                                                   {"fails", engine::SignIn::Fails},
+                                                   {"fails-once", engine::SignIn::FailsOnce}};
+  return ParseChoice(name, text, outcomes, out);
+}
+
 }  // namespace host

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/platform/game_services.h"
 #include "host/bot.h"
 #include "host/quote.h"
 #include "sdk/house_advertisement.h"
@@ -76,5 +77,7 @@ std::string ParsePath(std::string_view name, std::string_view text, std::string&
 std::string ParseBot(std::string_view name, std::string_view text, BotKind& out);
 // "always", "never" or a delay in seconds, for --ads.
 std::string ParseAds(std::string_view name, std::string_view text, sdk::AdsSettings& out);
+// "ok", "fails" or "fails-once", for --sign-in.
+std::string ParseSignIn(std::string_view name, std::string_view text, engine::SignIn& out);
 
 }  // namespace host

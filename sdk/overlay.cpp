@@ -27,20 +27,6 @@ uint8_t Byte(float channel) {
 
 }  // namespace
 
-Root MakeRoot(engine::Engine& engine, std::string name) {
-  engine::Camera* camera = engine.mainCamera();
-  if (!camera) return {};
-  const float w = static_cast<float>(engine.platform().screenWidth());
-  const float h = static_cast<float>(engine.platform().screenHeight());
-  const float depth = std::fmax(kDepth, camera->nearClip * 1.5f);
-  const float halfHeight = std::tan(camera->fieldOfView * engine::kDegToRad / 2) * depth;
-  engine::GameObject& root =
-      engine.scene().CreateObject(std::move(name), &camera->gameObject().transform());
-  root.transform().SetLocalPosition({0, 0, depth});
-  root.transform().SetLocalScale({halfHeight, halfHeight, halfHeight});
-  return {&root, (w > 0 && h > 0) ? w / h : 1.0f};
-}
-
 engine::SpriteRenderer& Panel(engine::GameObject& parent, std::string name, engine::Vector3 local,
                               engine::Vector3 size, engine::Color color, int order, float radius) {
   auto& sprite = engine::ui::Sprite(parent, std::move(name), local, size, {}, color, order);
@@ -135,20 +121,6 @@ engine::ui::ButtonParts IconButton(engine::GameObject& parent, std::string name,
 
 void Defer(engine::Engine& engine, std::function<void()> fn) {
   engine.scene().CreateObject("SdkDeferredCall").AddComponent<DeferredCall>(std::move(fn));
-}
-
-void UiInputHold::Hold(engine::Engine& engine) {
-  engine::Camera* camera = engine.mainCamera();
-  if (camera && !camera->uiInputEnabled) {
-    camera->uiInputEnabled = true;
-    turnedOn_ = true;
-  }
-}
-
-void UiInputHold::Release(engine::Engine& engine) {
-  engine::Camera* camera = engine.mainCamera();
-  if (camera && turnedOn_) camera->uiInputEnabled = false;
-  turnedOn_ = false;
 }
 
 }  // namespace sdk::overlay

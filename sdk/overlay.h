@@ -1,10 +1,8 @@
 // Building blocks for the SDK's full-screen overlays (the house video and the
 // privacy form), drawn with ordinary scene objects under the main camera.
 //
-// An overlay's root sits kDepth in front of the camera, nearer than the
-// game's screens and its track, and is scaled so that its local units are
-// "view units": y runs from -1 (bottom edge) to 1 (top edge) and x from
-// -aspect to aspect, whatever the camera's field of view. A blocker control
+// An overlay's root is the engine's (engine/ui/overlay.h): under the camera,
+// in view units, y from -1 to 1 and x from -aspect to aspect. A blocker control
 // covers the whole view so that a press meant for the overlay never reaches
 // a game button behind it; the overlay's own buttons stand a little nearer.
 //
@@ -19,13 +17,11 @@
 #include "engine/ui/builders.h"
 #include "engine/ui/icons.h"
 #include "engine/ui/kit.h"
+#include "engine/ui/overlay.h"
 #include "engine/ui/style.h"
 
 namespace sdk::overlay {
 
-// Just beyond the camera's default near clip: the track's opaque blocks,
-// which the overlay's quads are depth-tested against, never come this close.
-inline constexpr float kDepth = 0.5f;    // metres in front of the camera
 inline constexpr uint32_t kUiLayer = 5;  // the layer the game's touch controls use
 // Sorting orders: an overlay's sprites use 100 to 119, so they draw above
 // the game's screens and HUD (the gem counter included); its texts and
@@ -61,13 +57,10 @@ class Look {
   engine::ui::Kit kit_;
 };
 
-struct Root {
-  engine::GameObject* object = nullptr;
-  float aspect = 1;  // half-width of the view in view units
-};
-
-// A new root under the main camera, or a null object when there is none.
-Root MakeRoot(engine::Engine& engine, std::string name);
+using Root = engine::ui::OverlayRoot;
+inline Root MakeRoot(engine::Engine& engine, std::string name) {
+  return engine::ui::MakeOverlayRoot(engine, std::move(name));
+}
 
 using engine::ui::Node;
 // A plain-coloured panel; `radius` rounds its corners.
@@ -110,16 +103,6 @@ engine::ui::ButtonParts IconButton(engine::GameObject& parent, std::string name,
 // run inside the call that asked for them.
 void Defer(engine::Engine& engine, std::function<void()> fn);
 
-// The camera's UI input must be on while an overlay is up. Hold (called on
-// show and every step) switches it on when the game had it off; Release
-// then switches it back off, so the game's latest wish wins afterwards.
-class UiInputHold {
- public:
-  void Hold(engine::Engine& engine);
-  void Release(engine::Engine& engine);
-
- private:
-  bool turnedOn_ = false;
-};
+using engine::ui::UiInputHold;
 
 }  // namespace sdk::overlay

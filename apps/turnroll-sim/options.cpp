@@ -44,6 +44,9 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
       {"--ads", "WHEN",
        "House videos: always, never, or DELAY seconds after launch and after each (default 8)",
        [&](sv n, sv t) { return host::ParseAds(n, t, o.ads); }},
+      {"--sign-in", "HOW",
+       "The game services' sign-in: ok, fails (every time) or fails-once (default ok)",
+       [&](sv n, sv t) { return host::ParseSignIn(n, t, o.signIn); }},
       {"--platform", "KIND", "Platform to act as: android, iphone or other (default other)",
        [&](sv n, sv t) {
          static const host::Choices<engine::PlatformKind> kinds = {

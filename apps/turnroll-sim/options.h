@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/platform/game_services.h"
 #include "engine/platform/platform.h"
 #include "host/bot.h"
 #include "sdk/house_advertisement.h"
@@ -26,7 +27,8 @@ struct Options {
   std::string storeDir;                          // --store DIR; empty: a fresh temporary folder
   std::string language = "English";
   engine::PlatformKind platform = engine::PlatformKind::Other;
-  sdk::AdsSettings ads;  // --ads always|never|DELAY
+  sdk::AdsSettings ads;                              // --ads always|never|DELAY
+  engine::SignIn signIn = engine::SignIn::Succeeds;  // --sign-in ok|fails|fails-once
 };
 
 struct ParseResult {

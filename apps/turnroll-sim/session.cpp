@@ -37,6 +37,7 @@ Session::Session(const SessionConfig& config, std::string* error)
   start.progressFolder = config.progressFolder;
   start.language = config.language;
   start.ads = config.ads;
+  start.signIn = config.signIn;
   start.tutorialDone = config.tutorialDone;
   start.autoplay = config.autoplay;
   start.bot = config.bot;

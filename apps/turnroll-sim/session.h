@@ -33,6 +33,7 @@ struct SessionConfig {
   // Store the tutorial as done before the game starts (a returning player).
   bool tutorialDone = false;
   sdk::AdsSettings ads;
+  engine::SignIn signIn = engine::SignIn::Succeeds;
   // Autoplay (see host/autoplay.h): a bot, a script, rounds and their lines.
   bool autoplay = false;
   host::BotKind bot = host::BotKind::None;

@@ -60,6 +60,7 @@ RunResult RunSimulation(const Options& options, const host::Script* script, std:
   config.platform = options.platform;
   config.tutorialDone = options.tutorialDone;
   config.ads = options.ads;
+  config.signIn = options.signIn;
   // Autoplay follows the rounds even without a bot or a script.
   config.autoplay = true;
   config.bot = options.bot;

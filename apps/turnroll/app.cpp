@@ -109,6 +109,7 @@ int RunGame(const Options& options) {
                         ? options.language
                         : engine::Localization::LanguageForLocale(locale ? locale : "");
   config.ads = options.ads;
+  config.signIn = options.signIn;
   config.audio = &audio;
   // Without a bot or a script the player plays; autoplay only follows.
   config.bot = options.bot;

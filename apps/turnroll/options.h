@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/platform/game_services.h"
 #include "host/bot.h"
 #include "sdk/house_advertisement.h"
 
@@ -25,8 +26,9 @@ struct Options {
   // window is 540×960 on a screen's scale, shrunk to fit a small screen.
   int width = 540, height = 960;
   bool explicitSize = false;
-  std::string language;  // --language NAME; empty: from the locale
-  sdk::AdsSettings ads;  // --ads always|never|DELAY
+  std::string language;                              // --language NAME; empty: from the locale
+  sdk::AdsSettings ads;                              // --ads always|never|DELAY
+  engine::SignIn signIn = engine::SignIn::Succeeds;  // --sign-in ok|fails|fails-once
 };
 
 struct ParseResult {

@@ -31,6 +31,8 @@ class Input {
   bool GetArrowDown() const { return frame_.arrowDownHeld; }
 
   void Set(const InputFrame& frame) { frame_ = frame; }
+  // A screen over the game took the back key: the game must not see it.
+  void ConsumeBack() { frame_.backDown = false; }
   // Presses belong to the first sub-step of a frame only.
   void ClearEdges() {
     frame_.pointerDown = false;

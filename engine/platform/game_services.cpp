@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -11,6 +12,7 @@
 namespace engine {
 
 namespace {
+
 // Names are the game's own identifiers; anything else in the file is noise.
 bool IsName(std::string_view s) {
   if (s.empty() || s.size() > 128) return false;
@@ -20,73 +22,170 @@ bool IsName(std::string_view s) {
   }
   return true;
 }
+
+// A date from the file: before 1970 or after the year 9999 is not one.
+long long CheckedDate(long long when) { return when >= 0 && when <= 253402300799LL ? when : 0; }
+
+// More than any honest file: a bigger one is read this far.
+constexpr std::streamsize kMaxFileBytes = 1 << 20;
+
+bool Ranks(const GameServices::Score& a, const GameServices::Score& b) {
+  return a.value != b.value ? a.value > b.value : a.when < b.when;
+}
+
 }  // namespace
 
 GameServices::GameServices(Trace& trace, Clock clock, Logger log)
-    : trace_(&trace), clock_(std::move(clock)), log_(std::move(log)) {}
+    : trace_(&trace),
+      clock_(std::move(clock)),
+      wallClock_([] { return static_cast<long long>(std::time(nullptr)); }),
+      log_(std::move(log)) {}
 
 void GameServices::UseFile(std::string file) {
   file_ = std::move(file);
   saveFailing_ = false;
-  best_.clear();
+  boards_.clear();
   unlocked_.clear();
   Load();
 }
 
-void GameServices::Initialize() {
-  if (signedInAt_ < 0) signedInAt_ = clock_() + kSignInSeconds;
+void GameServices::Settle() const {
+  if (state_ != State::SigningIn || clock_() < signInEnds_) return;
+  state_ = attemptFails_ ? State::SignedOut : State::SignedIn;
+  if (auto e = trace_->Event("signIn")) e.Str("result", attemptFails_ ? "failed" : "signedIn");
 }
 
-bool GameServices::IsInitialized() const { return signedInAt_ >= 0 && clock_() >= signedInAt_; }
+void GameServices::Initialize() {
+  Settle();
+  if (state_ != State::SignedOut) return;
+  attemptFails_ = signIn_ == SignIn::Fails || (signIn_ == SignIn::FailsOnce && attempts_ == 0);
+  ++attempts_;
+  state_ = State::SigningIn;
+  signInEnds_ = clock_() + kSignInSeconds;
+  if (auto e = trace_->Event("signIn")) e.Str("result", "started");
+}
+
+bool GameServices::IsInitialized() const {
+  Settle();
+  return state_ == State::SignedIn;
+}
+
+void GameServices::Insert(Board& board, Score score) {
+  auto at = std::upper_bound(board.best.begin(), board.best.end(), score, Ranks);
+  board.best.insert(at, score);
+  if (board.best.size() > kKeptScores) board.best.resize(kKeptScores);
+}
 
 void GameServices::ReportScore(std::string_view leaderboard, long long score) {
   if (auto e = trace_->Event("service")) {
     e.Str("call", "reportScore").Str("name", leaderboard).Int("value", score);
   }
   if (!IsName(leaderboard)) return;
-  auto it = best_.find(leaderboard);
-  if (it != best_.end() && it->second >= score) return;
-  best_[std::string(leaderboard)] = score;
+  auto it = boards_.find(leaderboard);
+  if (it == boards_.end()) it = boards_.emplace(std::string(leaderboard), Board{}).first;
+  const Score record{score, CheckedDate(wallClock_())};
+  Insert(it->second, record);
+  it->second.newest = record;
   Save();
 }
 
 void GameServices::UnlockAchievement(std::string_view achievement) {
   if (auto e = trace_->Event("service")) e.Str("call", "unlock").Str("name", achievement);
   if (!IsName(achievement) || unlocked_.count(achievement)) return;
-  unlocked_.emplace(achievement);
+  unlocked_.emplace(achievement, CheckedDate(wallClock_()));
   Save();
 }
 
+void GameServices::ShowLeaderboard(std::string_view leaderboard) {
+  if (IsInitialized() && presenter_) presenter_(Screen::Leaderboard, leaderboard);
+}
+
+void GameServices::ShowAchievements() {
+  if (IsInitialized() && presenter_) presenter_(Screen::Achievements, {});
+}
+
+const GameServices::Board& GameServices::board(std::string_view leaderboard) const {
+  static const Board kEmpty;
+  auto it = boards_.find(leaderboard);
+  return it == boards_.end() ? kEmpty : it->second;
+}
+
 long long GameServices::BestScore(std::string_view leaderboard) const {
-  auto it = best_.find(leaderboard);
-  return it == best_.end() ? 0 : it->second;
+  const Board& b = board(leaderboard);
+  return b.best.empty() ? 0 : b.best.front().value;
+}
+
+int GameServices::NewestRank(std::string_view leaderboard, bool* listed) const {
+  const Board& b = board(leaderboard);
+  if (listed) *listed = false;
+  if (!b.newest) return 0;
+  auto it = std::find(b.best.begin(), b.best.end(), *b.newest);
+  if (it != b.best.end()) {
+    if (listed) *listed = true;
+    return static_cast<int>(it - b.best.begin()) + 1;
+  }
+  // Dropped from the kept best: below every one that is as good.
+  const auto above = std::count_if(b.best.begin(), b.best.end(),
+                                   [&](const Score& s) { return s.value >= b.newest->value; });
+  return static_cast<int>(above) + 1;
 }
 
 bool GameServices::IsUnlocked(std::string_view achievement) const {
   return unlocked_.count(achievement) != 0;
 }
 
-// Format: one record per line, "score NAME VALUE" or "unlock NAME".
+std::optional<long long> GameServices::UnlockedAt(std::string_view achievement) const {
+  auto it = unlocked_.find(achievement);
+  if (it == unlocked_.end()) return std::nullopt;
+  return it->second;
+}
+
+// One record per line:
+//   best NAME VALUE WHEN     one of a board's best scores
+//   newest NAME VALUE WHEN   the board's last report
+//   unlock NAME WHEN         an unlocked achievement
+// Files of the first version hold "score NAME VALUE" (the best alone) and
+// "unlock NAME", without dates.
 void GameServices::Load() {
   if (file_.empty()) return;
-  std::ifstream in(file_);
+  std::ifstream in(file_, std::ios::binary);
   if (!in) return;  // first launch
+  std::string text(static_cast<size_t>(kMaxFileBytes), '\0');
+  in.read(text.data(), kMaxFileBytes);
+  text.resize(static_cast<size_t>(in.gcount()));
+  std::istringstream lines(text);
   std::string line;
   int bad = 0;
-  for (int n = 0; std::getline(in, line) && n < 10000; ++n) {
+  while (std::getline(lines, line)) {
     std::istringstream fields(line);
-    std::string kind, name;
-    long long value = 0;
+    std::string kind, name, rest;
+    long long value = 0, when = 0;
     fields >> kind >> name;
-    if (!IsName(name)) {
-      bad += line.empty() ? 0 : 1;
-    } else if (kind == "score" && (fields >> value)) {
-      best_[name] = std::max(best_[name], value);
-    } else if (kind == "unlock") {
-      unlocked_.insert(name);
-    } else {
+    const bool named = IsName(name);
+    if (kind == "best" || kind == "newest" || kind == "score") {
+      const bool dated = kind != "score";
+      if (!named || !(fields >> value) || (dated && !(fields >> when)) || (fields >> rest)) {
+        ++bad;
+        continue;
+      }
+      Board& board = boards_[name];
+      const Score record{value, CheckedDate(when)};
+      if (kind == "newest") {
+        board.newest = record;
+      } else {
+        board.best.push_back(record);
+      }
+    } else if (kind == "unlock" && named) {
+      if (!(fields >> when)) when = 0;
+      unlocked_[name] = CheckedDate(when);
+    } else if (!line.empty()) {
       ++bad;
     }
+  }
+  // An edited file may hold them in any order, and too many.
+  for (auto& [name, board] : boards_) {
+    std::stable_sort(board.best.begin(), board.best.end(), Ranks);
+    if (board.best.size() > kKeptScores) board.best.resize(kKeptScores);
   }
   if (bad && log_)
     log_("game services: skipped " + std::to_string(bad) + " unreadable records in " + file_);
@@ -95,9 +194,16 @@ void GameServices::Load() {
 void GameServices::Save() {
   if (file_.empty()) return;
   std::string records, error;
-  for (const auto& [name, value] : best_)
-    records += "score " + name + ' ' + std::to_string(value) + '\n';
-  for (const auto& name : unlocked_) records += "unlock " + name + '\n';
+  auto score = [&](const char* kind, const std::string& name, const Score& s) {
+    records += std::string(kind) + ' ' + name + ' ' + std::to_string(s.value) + ' ' +
+               std::to_string(s.when) + '\n';
+  };
+  for (const auto& [name, board] : boards_) {
+    for (const Score& s : board.best) score("best", name, s);
+    if (board.newest) score("newest", name, *board.newest);
+  }
+  for (const auto& [name, when] : unlocked_)
+    records += "unlock " + name + ' ' + std::to_string(when) + '\n';
   if (durable::ReplaceFile(file_, records, error)) {
     saveFailing_ = false;
     return;

@@ -147,6 +147,10 @@ class GameController : public engine::Component {
   void FacebookLikeTesoha();
   void TwitterTesohaFollow();
   void RateBtn();
+  // The game services' leaderboard and achievements screens
+  // (game/services/game_services.cpp).
+  void ShowLeaderboards();
+  void ShowAchievements();
   Sequence OpenFacebookPage();
   Sequence OpenTwitterPage();
   // A screenshot with the score and the store page, to the share sheet

@@ -14,7 +14,6 @@
 #include "game/screens/tutorial.h"
 #include "game/services/ad_script.h"
 #include "game/services/promotion_controller.h"
-#include "game/settings/sound_controller.h"
 
 namespace game {
 
@@ -54,13 +53,6 @@ Measures Measure(const Kit& kit) {
 engine::ui::ButtonParts MakeButton(GameObject& parent, const ButtonSpec& spec,
                                    std::function<void()> press) {
   return TheKit().Button(parent, spec, layers::kUi, 0.05f, std::move(press));
-}
-
-// Buttons whose screens arrive later play their sound and wait for them.
-std::function<void()> ButtonSound(GameController& gc) {
-  return [&gc] {
-    if (gc.soundC) gc.soundC->PlaySound("button");
-  };
 }
 
 // The main menu's buttons by name; the controller's arrays are filled from
@@ -118,10 +110,12 @@ void BuildMainMenu(engine::Localization& words, GameController& gc, GameObject& 
   };
   const Vector3 pill{0.86f, pillHeight, 0};
   const float column = 0.46f;
-  parts.leaderboardButton = button("LeaderboardButton", Icon::Leaderboard, "LEADERBOARD",
-                                   {-column, -1.29f, 0}, pill, kit.Secondary(), ButtonSound(gc));
-  parts.achievementsButton = button("AchievementsButton", Icon::Achievements, "ACHIEVEMENTS",
-                                    {column, -1.29f, 0}, pill, kit.Secondary(), ButtonSound(gc));
+  parts.leaderboardButton =
+      button("LeaderboardButton", Icon::Leaderboard, "LEADERBOARD", {-column, -1.29f, 0}, pill,
+             kit.Secondary(), [&gc] { gc.ShowLeaderboards(); });
+  parts.achievementsButton =
+      button("AchievementsButton", Icon::Achievements, "ACHIEVEMENTS", {column, -1.29f, 0}, pill,
+             kit.Secondary(), [&gc] { gc.ShowAchievements(); });
   parts.rateButton = button("RateButton", Icon::Rate, "RATE", {-column, -1.55f, 0}, pill,
                             kit.Secondary(), [&gc] { gc.RateBtn(); });
   parts.settingsButton = button("SettingsButton", Icon::Settings, "SETTINGS", {column, -1.55f, 0},
@@ -285,7 +279,7 @@ void BuildScoreScreen(engine::Localization& words, GameController& gc, GameObjec
        {column, row1, 0},
        service,
        false,
-       ButtonSound(gc),
+       [&gc] { gc.ShowLeaderboards(); },
        &s.leaderboardButton,
        nullptr},
       {"ScoreRateButton",
@@ -303,7 +297,7 @@ void BuildScoreScreen(engine::Localization& words, GameController& gc, GameObjec
        {column, row2, 0},
        service,
        false,
-       ButtonSound(gc),
+       [&gc] { gc.ShowAchievements(); },
        &s.achievementsButton,
        nullptr},
   };

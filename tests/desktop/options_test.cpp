@@ -62,6 +62,7 @@ TEST(DesktopOptions, AcceptsValidCommandLines) {
          o.seconds = 2.5;
          o.stats = true;
        }},
+      {{"--sign-in", "fails-once"}, [](Options& o) { o.signIn = engine::SignIn::FailsOnce; }},
       {{"--store", "/tmp/x", "--language", "German", "--script", "s.txt", "--pictures", "/tmp/p"},
        [](Options& o) {
          o.storeDir = "/tmp/x";
@@ -91,6 +92,7 @@ TEST(DesktopOptions, AcceptsValidCommandLines) {
     EXPECT_EQ(want.picturesDir, got.picturesDir);
     EXPECT_EQ(want.language, got.language);
     EXPECT_EQ(want.scriptPath, got.scriptPath);
+    EXPECT_EQ(want.signIn, got.signIn);
   }
 }
 
@@ -113,6 +115,7 @@ TEST(DesktopOptions, RejectsBadCommandLinesWithAClearMessage) {
       {{"--seconds", "0"}, "--seconds must be greater than 0, got 0"},
       {{"--seconds", "inf"}, "--seconds must be a finite number of seconds"},
       {{"--ads", "sometimes"}, "--ads: "},
+      {{"--sign-in", "Fails"}, "--sign-in must be one of ok, fails, fails-once; got 'Fails'"},
       {{"--script", "--stats"}, "--script needs a value"},
       {{"--language", ""}, "--language needs a file name"},
       {{"--bogus"}, "unknown option '--bogus'"},
@@ -134,9 +137,9 @@ TEST(DesktopOptions, HelpListsEveryOption) {
   ParseResult result = Parse({"--width", "0", "--help"});
   EXPECT_FALSE(result.options.has_value());
   EXPECT_EQ(result.exitCode, 0);
-  for (const char* option :
-       {"--screenshot", "--after", "--script", "--store", "--pictures", "--language", "--ads",
-        "--bot", "--bot-error-ms", "--seconds", "--seed", "--width", "--height", "--stats"})
+  for (const char* option : {"--screenshot", "--after", "--script", "--store", "--pictures",
+                             "--language", "--ads", "--bot", "--bot-error-ms", "--seconds",
+                             "--seed", "--width", "--height", "--stats", "--sign-in"})
     EXPECT_NE(result.message.find(option), std::string::npos) << option;
 }
 

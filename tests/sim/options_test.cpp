@@ -28,6 +28,7 @@ void ExpectSameOptions(const Options& want, const Options& got) {
   EXPECT_EQ(want.trace, got.trace);
   EXPECT_EQ(want.dumpPath, got.dumpPath);
   EXPECT_DOUBLE_EQ(want.botErrorMs, got.botErrorMs);
+  EXPECT_EQ(want.signIn, got.signIn);
 }
 
 struct GoodCase {
@@ -59,6 +60,9 @@ TEST(ParseOptions, AcceptsValidCommandLines) {
       {{"--script", "runs/a b.txt"}, [](Options& o) { o.scriptPath = "runs/a b.txt"; }},
       {{"--dump", "out.json"}, [](Options& o) { o.dumpPath = "out.json"; }},
       {{"--trace"}, [](Options& o) { o.trace = true; }},
+      {{"--sign-in", "ok"}, [](Options& o) { o.signIn = engine::SignIn::Succeeds; }},
+      {{"--sign-in", "fails"}, [](Options& o) { o.signIn = engine::SignIn::Fails; }},
+      {{"--sign-in", "fails-once"}, [](Options& o) { o.signIn = engine::SignIn::FailsOnce; }},
       {{"--bot", "none", "--trace", "--seed", "7", "--rounds", "2", "--fps", "30", "--max-seconds",
         "9.5", "--script", "s.txt", "--dump", "d.json"},
        [](Options& o) {
@@ -135,6 +139,7 @@ TEST(ParseOptions, RejectsBadCommandLinesWithAClearMessage) {
       {{"--fps", "30", "--fps", "60"}, "--fps given more than once"},
       {{"--seed=1", "--seed=2"}, "--seed given more than once"},
       {{"--trace=banana"}, "--trace"},
+      {{"--sign-in", "never"}, "--sign-in must be one of ok, fails, fails-once; got 'never'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Joined(c.args));
@@ -168,7 +173,7 @@ TEST(ParseOptions, HelpWinsOverOtherArgumentsAndListsEveryOption) {
     EXPECT_FALSE(result.options.has_value());
     EXPECT_EQ(result.exitCode, 0);
     for (const char* option : {"--seed", "--fps", "--bot", "--rounds", "--max-seconds", "--script",
-                               "--trace", "--dump", "--help"})
+                               "--trace", "--dump", "--sign-in", "--help"})
       EXPECT_NE(result.message.find(option), std::string::npos) << option;
   }
 }

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/input/scroll_area.h"
+#include "engine/platform/services_screens.h"
 #include "game/play/game_controller.h"
 #include "sdk/publisher_sdk.h"
 
@@ -99,13 +100,39 @@ bool Menu(Stage& stage) {
   return true;
 }
 
+// A device that has played for a while: eight dated best scores, the
+// newest report in the middle of them, and four achievements unlocked.
+void PlayedForAWhile(engine::GameServices& services) {
+  constexpr long long kDay = 86400, kFirst = 1764590400;  // 2025-12-01, noon UTC
+  const struct {
+    int day;
+    long long points;
+  } reports[] = {{0, 12}, {2, 57}, {3, 41}, {5, 104}, {8, 66}, {11, 9}, {13, 38}, {14, 23}};
+  long long today = 0;
+  services.SetWallClock([&today] { return today; });
+  for (const auto& r : reports) {
+    today = kFirst + r.day * kDay;
+    services.ReportScore("Leaderboard", r.points);
+  }
+  const struct {
+    int day;
+    const char* name;
+  } unlocks[] = {
+      {2, "plumo_score50"}, {4, "plumo_unlock1"}, {5, "plumo_score100"}, {9, "plumo_unlock5"}};
+  for (const auto& u : unlocks) {
+    today = kFirst + u.day * kDay;
+    services.UnlockAchievement(u.name);
+  }
+  services.SetWallClock([] { return kFirst + 14 * kDay; });
+}
+
 }  // namespace
 
 std::vector<std::string> StateNames(bool withBallThemes) {
-  std::vector<std::string> names = {"menu",       "round",         "theme-change", "score",
-                                    "score-best", "score-hide",    "tutorial",     "video",
-                                    "privacy",    "shop-balls",    "shop-end",     "shop-floors",
-                                    "settings",   "settings-muted"};
+  std::vector<std::string> names = {"menu",       "round",          "theme-change", "score",
+                                    "score-best", "score-hide",     "tutorial",     "video",
+                                    "privacy",    "shop-balls",     "shop-end",     "shop-floors",
+                                    "settings",   "settings-muted", "leaderboard",  "achievements"};
   if (withBallThemes) {
     for (int i = 0; i < kThemes; ++i) names.push_back("ball-theme-" + std::to_string(i));
   }
@@ -139,7 +166,8 @@ std::unique_ptr<Stage> Reach(const std::string& state, int width, int height,
     plan.shopping = true;
   } else if (state == "settings-muted") {
     plan.muted = true;
-  } else if (state != "menu" && state != "privacy" && state != "settings") {
+  } else if (state != "menu" && state != "privacy" && state != "settings" &&
+             state != "leaderboard" && state != "achievements") {
     error = "no state '" + state + "'";
     return nullptr;
   }
@@ -163,6 +191,13 @@ std::unique_ptr<Stage> Reach(const std::string& state, int width, int height,
     ok = Menu(*stage) && s.Press("SettingsButton");
     s.Run(1.0);  // its slide is over
     if (!ok) error = "the settings button did not answer";
+  } else if (state == "leaderboard" || state == "achievements") {
+    PlayedForAWhile(s.engine().services());
+    ok = Menu(*stage) &&
+         s.Press(state == "leaderboard" ? "LeaderboardButton" : "AchievementsButton") &&
+         s.engine().servicesScreens().shown();
+    s.Run(0.6);
+    if (!ok) error = "the " + state + " screen did not open";
   } else if (state == "round") {
     ok = RunUntil(
         s, [&] { return gc.shownPoints() >= 6; }, 60);

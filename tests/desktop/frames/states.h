@@ -14,8 +14,8 @@ namespace frames {
 
 // menu, round, theme-change, score, score-best, score-hide, tutorial,
 // video, privacy, shop-balls, shop-end (the list at its end), shop-floors,
-// settings (sound on), settings-muted, and ball-theme-N for each floor
-// theme N.
+// settings (sound on), settings-muted, leaderboard, achievements, and
+// ball-theme-N for each floor theme N.
 std::vector<std::string> StateNames(bool withBallThemes);
 
 struct Stage {

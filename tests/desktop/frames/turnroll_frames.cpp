@@ -60,6 +60,8 @@ constexpr Thresholds kThresholds[] = {
     {"shop-", 4.5, 3, 0},
     {"settings", 4.5, 3, 0},
     {"settings-muted", 4.5, 3, 0},
+    {"leaderboard", 4.5, 3, 0, "Main Camera/LeaderboardScreen"},
+    {"achievements", 4.5, 3, 0, "Main Camera/AchievementsScreen"},
     {"ball-theme-", 0, 0, 3},
 };
 
@@ -349,8 +351,8 @@ int Usage(const char* why) {
                "usage: turnroll-frames [--check] [--png DIR] [--state NAME]... [--size WxH]...\n"
                "                       [--language NAME]...\n"
                "States: menu round theme-change score score-best score-hide tutorial video\n"
-               "privacy shop-balls shop-end shop-floors ball-theme-0..9. Without --state: the "
-               "contrast check's set.\n",
+               "privacy shop-balls shop-end shop-floors settings settings-muted leaderboard\n"
+               "achievements ball-theme-0..9. Without --state: the contrast check's set.\n",
                why);
   return 2;
 }
@@ -366,7 +368,7 @@ std::vector<Shot> CheckSet() {
   }
   for (const char* language : {"Chinese", "Russian", "Japanese"}) {
     for (const char* state : {"menu", "score", "score-best", "score-hide", "privacy", "shop-end",
-                              "shop-floors", "settings"}) {
+                              "shop-floors", "settings", "leaderboard", "achievements"}) {
       shots.push_back({state, 432, 960, language});
     }
   }
