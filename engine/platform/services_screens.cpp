@@ -267,6 +267,13 @@ void ServicesScreens::BuildLeaderboard(GameObject& r, float aspect) {
   const float rowH = m.body * 2.4f;
   const size_t rows = board.best.size() + (board.newest && !listed ? 1 : 0);
   GameObject& content = BuildList(r, f, rowH * static_cast<float>(rows));
+  if (rows == 0) {
+    // Nothing played yet: a large, quiet mark where the list will be.
+    Color faint = style_.textDim;
+    faint.a *= 0.16f;
+    Glyph(kit_, r, "LeaderboardEmpty", {0, (f.listTop + f.listBottom) / 2 + m.heading, -0.01f},
+          Icon::Leaderboard, m.heading * 6, faint);
+  }
   // Columns across the row: place, points, the newest's mark, date.
   const float w = f.width;
   const float rankX = -w / 2 + w * 0.08f, scoreX = -w / 2 + w * 0.30f, markX = 0,

@@ -726,6 +726,40 @@ await check("settings: muting is kept across a reload", async () => {
   assert.deepEqual(errs, []);
 });
 
+// The device's own leaderboard and achievements screens, over the menu:
+// one closes with its button, the other with the browser's back button,
+// which must close it and not start the quit toast.
+await check("services: the leaderboard closes with its button, the achievements with back", async () => {
+  const ctx = await browser.newContext(phone3);
+  const { p, errs, lines } = await menuWithHooks(ctx);
+  await menuSettled(p);
+  const shown = (name, value) => lines.some((l) => l.includes('"ev":"servicesScreen"') &&
+                                               l.includes(`"name":"${name}"`) && l.includes(`"shown":${value}`));
+  const until = async (test, what) => {
+    for (const deadline = Date.now() + 30000; Date.now() < deadline; await p.waitForTimeout(200))
+      if (test()) return;
+    throw new Error(`no ${what}: ${JSON.stringify(lines.slice(-10))}`);
+  };
+  // The first tap may come before sign-in and only start it: tap until shown.
+  for (const deadline = Date.now() + 30000; !shown("leaderboard", true) && Date.now() < deadline;) {
+    await tapObject(p, "LeaderboardButton");
+    await p.waitForTimeout(1500);
+  }
+  await until(() => shown("leaderboard", true), "leaderboard shown");
+  await p.screenshot({ path: `${outDir}/web-leaderboard.png` });
+  await tapObject(p, "LeaderboardCloseButton");
+  await until(() => shown("leaderboard", false), "leaderboard closed");
+
+  await menuSettled(p);
+  await tapObject(p, "AchievementsButton");
+  await until(() => shown("achievements", true), "achievements shown");
+  await p.evaluate(() => history.back());
+  await until(() => shown("achievements", false), "achievements closed by back");
+  assert.ok(!lines.some((l) => l.includes('"ev":"toast"')), "back started the quit toast");
+  assert.equal((await status(p)).screen, "menu");
+  assert.deepEqual(errs, []);
+});
+
 await check("addresses: without ?trace the page offers no test hook", async () => {
   const ctx = await browser.newContext(phone3);
   const p = await ctx.newPage();
@@ -760,17 +794,21 @@ await check("progress: storage full after a save: the game plays on, says so onc
   const ctx = await browser.newContext({ ...phone3, deviceScaleFactor: 1 });
   const { p, errs, lines } = await watchedPage(ctx);
   await p.goto(url + "?bot=random");
-  await settled(p);  // the tutorial's end, written back
-  const kept = await p.evaluate(() => window.turnrollProgress.syncedGeneration);
-  assert.ok(kept > 0);
-  await p.evaluate(() => {
+  // Once a save is written back (the tutorial's end) and none is in flight,
+  // the disk fills up: in the same look, or the bot's next save could land
+  // between taking the kept generation and filling the disk.
+  const kept = await waitStatus(p, () => {
+    const g = window.turnrollProgress;
+    if (!g || g.busy || g.again || !(g.syncs > 0) || !(g.generation > 0)) return false;
     const put = IDBObjectStore.prototype.put;
     IDBObjectStore.prototype.put = function (...args) {
       const request = put.apply(this, args);
       this.transaction.abort();
       return request;
     };
-  });
+    return g.syncedGeneration;
+  }, null, 60000);
+  assert.ok(kept > 0);
   const rounds = (await status(p)).rounds;
   // Two rounds end (each one saves) with storage full, and no write-back is
   // in flight: the bot plays on, so the state is taken in the same look.
