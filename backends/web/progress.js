@@ -1,5 +1,7 @@
-// Prepended to the Emscripten output (--pre-js). Before main runs: waits for
-// libsodium (the page loads it first) and fills /progress from IndexedDB.
+// Prepended to the Emscripten output (--pre-js). Before main runs: fills
+// /progress from IndexedDB. (The seal's cipher, turnrollCipher, is a script
+// the page loads before this one; without it the store keeps progress in
+// memory and says so.)
 // After each save the C++ store calls turnrollSyncProgress(), which writes
 // /progress back; a save is kept once that sync has finished. When IndexedDB
 // is not there (private mode, blocked storage) or the first sync fails, the
@@ -79,12 +81,6 @@ function turnrollSyncProgress() {
 Module.preRun = Module.preRun || [];
 if (typeof Module.preRun === "function") Module.preRun = [Module.preRun];
 Module.preRun.push(function () {
-  addRunDependency("turnroll-sodium");
-  var ready = (typeof sodium !== "undefined" && sodium && sodium.ready) ? sodium.ready
-                                                                         : Promise.reject(new Error("libsodium did not load"));
-  // Without it the store itself says that progress stays in memory.
-  ready.catch(function () {}).then(function () { removeRunDependency("turnroll-sodium"); });
-
   var p = turnrollProgress;
   function memoryOnly(why) {
     console.warn("progress: kept in memory only in this browser (" + why + ")");

@@ -1,32 +1,31 @@
-// The store's cipher in the browser: XChaCha20-Poly1305 from libsodium's
-// JavaScript build (libsodium-wrappers, loaded and made ready by the page
-// before main). The file layout around it is shared with the native build.
+// The store's cipher in the browser: XChaCha20-Poly1305 from the page's
+// turnrollCipher (backends/web/cipher.mjs, bundled with @noble/ciphers and
+// loaded before the game). The file layout around it is shared with the
+// native build; these calls only carry bytes across.
 #include <emscripten/emscripten.h>
-
 
 #include "engine/storage/sealed_snapshot.h"
 
 namespace {
 
-EM_JS(int, turnroll_sodium_ready, (), {
-  return (typeof sodium !== "undefined" && sodium &&
-          typeof sodium.crypto_aead_xchacha20poly1305_ietf_encrypt === "function")
-             ? 1 : 0;
+// Left unformatted: clang-format would split JavaScript's ===.
+// clang-format off
+EM_JS(int, turnroll_cipher_ready, (), {
+  return (typeof turnrollCipher === "object" && turnrollCipher && turnrollCipher.ready()) ? 1 : 0;
 });
 
-EM_JS(void, turnroll_sodium_random, (std::uint8_t* out, int n), {
-  HEAPU8.set(sodium.randombytes_buf(n), out);
+EM_JS(void, turnroll_cipher_random, (std::uint8_t* out, int n), {
+  HEAPU8.set(turnrollCipher.random(n), out);
 });
 
 // `cipher` has room for n + 16 bytes; returns the bytes written, -1 on error.
-EM_JS(int, turnroll_sodium_encrypt,
+EM_JS(int, turnroll_cipher_seal,
       (std::uint8_t* cipher, const std::uint8_t* plain, int n, const std::uint8_t* ad, int adLength,
        const std::uint8_t* nonce, const std::uint8_t* key),
       {
         try {
-          var c = sodium.crypto_aead_xchacha20poly1305_ietf_encrypt(
-              HEAPU8.slice(plain, plain + n), HEAPU8.slice(ad, ad + adLength), null,
-              HEAPU8.slice(nonce, nonce + 24), HEAPU8.slice(key, key + 32));
+          var c = turnrollCipher.seal(HEAPU8.subarray(key, key + 32), HEAPU8.subarray(nonce, nonce + 24),
+                                      HEAPU8.subarray(plain, plain + n), HEAPU8.subarray(ad, ad + adLength));
           HEAPU8.set(c, cipher);
           return c.length;
         } catch (e) {
@@ -36,45 +35,42 @@ EM_JS(int, turnroll_sodium_encrypt,
 
 // `plain` has room for n - 16 bytes; returns the bytes written, -1 when the
 // tag does not match.
-EM_JS(int, turnroll_sodium_decrypt,
+EM_JS(int, turnroll_cipher_open,
       (std::uint8_t* plain, const std::uint8_t* cipher, int n, const std::uint8_t* ad, int adLength,
        const std::uint8_t* nonce, const std::uint8_t* key),
       {
-        try {
-          var p = sodium.crypto_aead_xchacha20poly1305_ietf_decrypt(
-              null, HEAPU8.slice(cipher, cipher + n), HEAPU8.slice(ad, ad + adLength),
-              HEAPU8.slice(nonce, nonce + 24), HEAPU8.slice(key, key + 32));
-          HEAPU8.set(p, plain);
-          return p.length;
-        } catch (e) {
-          return -1;
-        }
+        var p = turnrollCipher.open(HEAPU8.subarray(key, key + 32), HEAPU8.subarray(nonce, nonce + 24),
+                                    HEAPU8.subarray(cipher, cipher + n), HEAPU8.subarray(ad, ad + adLength));
+        if (!p) return -1;
+        HEAPU8.set(p, plain);
+        return p.length;
       });
+// clang-format on
 
 }  // namespace
 
 namespace engine::seal::cipher {
 
-bool Ready() { return turnroll_sodium_ready() != 0; }
+bool Ready() { return turnroll_cipher_ready() != 0; }
 
 void RandomBytes(std::uint8_t* out, std::size_t count) {
-  turnroll_sodium_random(out, static_cast<int>(count));
+  turnroll_cipher_random(out, static_cast<int>(count));
 }
 
 bool Encrypt(std::uint8_t* sealed, const std::uint8_t* plain, std::size_t length,
              const std::uint8_t* ad, std::size_t adLength, const std::uint8_t* nonce,
              const StoreKey& key) {
-  return turnroll_sodium_encrypt(sealed, plain, static_cast<int>(length), ad,
-                                 static_cast<int>(adLength), nonce, key.data()) ==
-         static_cast<int>(length + kTagBytes);
+  return turnroll_cipher_seal(sealed, plain, static_cast<int>(length), ad,
+                              static_cast<int>(adLength), nonce,
+                              key.data()) == static_cast<int>(length + kTagBytes);
 }
 
 bool Decrypt(std::uint8_t* plain, const std::uint8_t* sealed, std::size_t length,
              const std::uint8_t* ad, std::size_t adLength, const std::uint8_t* nonce,
              const StoreKey& key) {
-  return turnroll_sodium_decrypt(plain, sealed, static_cast<int>(length), ad,
-                                 static_cast<int>(adLength), nonce, key.data()) ==
-         static_cast<int>(length - kTagBytes);
+  return turnroll_cipher_open(plain, sealed, static_cast<int>(length), ad,
+                              static_cast<int>(adLength), nonce,
+                              key.data()) == static_cast<int>(length - kTagBytes);
 }
 
 void Wipe(void* bytes, std::size_t count) {

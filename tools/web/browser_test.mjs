@@ -220,7 +220,7 @@ await check("phone: installable (manifest, icons, service worker)", async () => 
     const cache = await caches.open(names.find((n) => n.startsWith("turnroll-")));
     return (await cache.keys()).map((r) => new URL(r.url).pathname);
   });
-  for (const file of ["/turnroll.wasm", "/sodium/libsodium.js", "/sodium/libsodium-wrappers.js"]) {
+  for (const file of ["/turnroll.wasm", "/turnroll.js", "/turnroll-cipher.js", "/turnroll.data"]) {
     assert.ok(cached.includes(file), `cache holds ${cached}`);
   }
 });

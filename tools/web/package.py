@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """Writes the web site: package.py EMSCRIPTEN_OUT_DIR SITE_DIR.
 
-The page, manifest and service worker from web/, the Emscripten output,
-generated icons, the fonts a language fetches on its own (fonts/), libsodium's JavaScript build (from node_modules, loaded by
-the page before the game), one version (a hash of what was built) stamped
-into the page's URLs and the worker's cache, and a .gz beside every file."""
+The page, manifest and service worker from web/, the Emscripten output and
+the store's cipher script beside it (tools/web/build.sh bundles it), generated
+icons, the fonts a language fetches on its own (fonts/), one version (a hash
+of what was built) stamped into the page's URLs and the worker's cache, and a
+.gz beside every file."""
 import gzip
 import hashlib
 import json
@@ -17,11 +18,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_icons  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-BUILT = ["turnroll.js", "turnroll.wasm", "turnroll.data"]
-# Loaded in this order: the wrappers expect the library as a global.
-SODIUM = {"sodium/libsodium.js": "node_modules/libsodium/dist/modules/libsodium.js",
-          "sodium/libsodium-wrappers.js": "node_modules/libsodium-wrappers/dist/modules/libsodium-wrappers.js"}
-GAME_SCRIPTS = 'var scripts = ["turnroll.js"];'
+BUILT = ["turnroll-cipher.js", "turnroll.js", "turnroll.wasm", "turnroll.data"]
+REQUIRED = ["turnroll-cipher.js", "turnroll.js", "turnroll.wasm"]
 ICONS = {"icons/icon-192.png": 192, "icons/icon-512.png": 512, "icons/apple-touch-icon.png": 180}
 
 
@@ -29,14 +27,12 @@ def main(out_dir, site):
     built = [name for name in BUILT if os.path.exists(os.path.join(out_dir, name))]
     fonts_dir = os.path.join(out_dir, "fonts")
     fonts = sorted(f"fonts/{n}" for n in os.listdir(fonts_dir)) if os.path.isdir(fonts_dir) else []
-    if "turnroll.js" not in built or "turnroll.wasm" not in built:
-        sys.exit(f"package: {out_dir} has no turnroll.js/turnroll.wasm; build first")
-    for source in SODIUM.values():
-        if not os.path.exists(os.path.join(ROOT, source)):
-            sys.exit(f"package: {source} is missing; run npm ci")
+    missing = [name for name in REQUIRED if name not in built]
+    if missing:
+        sys.exit(f"package: {out_dir} has no {', '.join(missing)}; build first (tools/web/build.sh)")
     digest = hashlib.sha256()
     sources = [os.path.join(out_dir, name) for name in built + fonts] + [os.path.join(ROOT, name) for name in
-               ["web/index.html", "web/sw.js", "web/manifest.webmanifest"] + list(SODIUM.values())]
+               ["web/index.html", "web/sw.js", "web/manifest.webmanifest"]]
     for path in sources:
         with open(path, "rb") as f:
             digest.update(f.read())
@@ -45,12 +41,9 @@ def main(out_dir, site):
     if os.path.isdir(site):
         shutil.rmtree(site)
     os.makedirs(os.path.join(site, "icons"))
-    os.makedirs(os.path.join(site, "sodium"))
     os.makedirs(os.path.join(site, "fonts"))
     for name in built + fonts:
         shutil.copyfile(os.path.join(out_dir, name), os.path.join(site, name))
-    for name, source in SODIUM.items():
-        shutil.copyfile(os.path.join(ROOT, source), os.path.join(site, name))
     # Icons depend only on their size: reuse them between builds.
     cache = os.path.join(out_dir, "icon-cache")
     os.makedirs(cache, exist_ok=True)
@@ -62,15 +55,11 @@ def main(out_dir, site):
 
     with open(os.path.join(ROOT, "web", "index.html"), encoding="utf-8") as f:
         page = f.read()
-    # The game's seal needs libsodium ready before main: its scripts go first.
-    if page.count(GAME_SCRIPTS) != 1:
-        sys.exit("package: web/index.html does not load turnroll.js the expected way")
-    names = ", ".join(f'"{name}"' for name in list(SODIUM) + ["turnroll.js"])
-    page = page.replace(GAME_SCRIPTS, f"var scripts = [{names}];").replace("__VERSION__", version)
+    page = page.replace("__VERSION__", version)
     with open(os.path.join(site, "index.html"), "w", encoding="utf-8") as f:
         f.write(page)
     shutil.copyfile(os.path.join(ROOT, "web", "manifest.webmanifest"), os.path.join(site, "manifest.webmanifest"))
-    cached = ["./", "manifest.webmanifest"] + [f"{n}?v={version}" for n in built + list(SODIUM) + ["icons/icon-192.png", "icons/apple-touch-icon.png"]]
+    cached = ["./", "manifest.webmanifest"] + [f"{n}?v={version}" for n in built + ["icons/icon-192.png", "icons/apple-touch-icon.png"]]
     cached += ["icons/icon-192.png", "icons/icon-512.png"]
     with open(os.path.join(ROOT, "web", "sw.js"), encoding="utf-8") as f:
         worker = f.read().replace("__VERSION__", version).replace("__FILES__", json.dumps(cached))
