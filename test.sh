@@ -7,6 +7,10 @@
 set -eu
 cd "$(dirname "$0")"
 tools/install-deps.sh emscripten chromium
+# npm's packages (package-lock.json): the browser's store cipher, its bundler
+# and the browser test's driver.
+[ -x node_modules/.bin/esbuild ] && [ -d node_modules/@noble/ciphers ] && [ -d node_modules/playwright-core ] ||
+  PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund
 cmake --preset default
 cmake --build --preset default
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
