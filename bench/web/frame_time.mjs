@@ -4,6 +4,7 @@
 // calls and the glue, not the GPU process's rasterising), over a fixed time
 // after a warm-up. Prints one JSON object; compare two builds with it.
 import { chromium } from "playwright-core";
+import os from "node:os";
 import process from "node:process";
 
 const url = process.argv[2];
@@ -29,6 +30,13 @@ async function run() {
       if (window.turnrollFrameTiming) costs.push(performance.now() - start);
     });
   });
+  // Cross-origin isolated, so performance.now() is precise to a few
+  // microseconds instead of a tenth of a millisecond.
+  await ctx.route("**/*", async (route) => {
+    const response = await route.fetch();
+    await route.fulfill({ response, headers: { ...response.headers(), "cross-origin-opener-policy": "same-origin",
+                                               "cross-origin-embedder-policy": "require-corp" } });
+  });
   const page = await ctx.newPage();
   const sep = url.includes("?") ? "&" : "?";
   await page.goto(`${url}${sep}bot=perfect&seed=3`);
@@ -39,13 +47,15 @@ async function run() {
   await page.waitForTimeout(seconds * 1000);
   const result = await page.evaluate((startFrames) => {
     window.turnrollFrameTiming = false;
-    return { costs: window.turnrollFrameCosts.slice(), frames: window.turnrollStatus.frames - startFrames,
+    return { isolated: window.crossOriginIsolated, costs: window.turnrollFrameCosts.slice(),
+             frames: window.turnrollStatus.frames - startFrames,
              points: window.turnrollStatus.points, rounds: window.turnrollStatus.rounds };
   }, startFrames);
   await ctx.close();
   const sorted = result.costs.sort((a, b) => a - b);
-  return { frames: result.frames, framesPerSecond: result.frames / seconds, points: result.points,
-           rounds: result.rounds, p50Ms: quantile(sorted, 0.5), p90Ms: quantile(sorted, 0.9),
+  return { isolated: result.isolated, frames: result.frames, framesPerSecond: result.frames / seconds, points: result.points,
+           rounds: result.rounds, p10Ms: quantile(sorted, 0.1), p25Ms: quantile(sorted, 0.25),
+           p50Ms: quantile(sorted, 0.5), p90Ms: quantile(sorted, 0.9),
            p99Ms: quantile(sorted, 0.99),
            meanMs: sorted.reduce((s, c) => s + c, 0) / Math.max(1, sorted.length) };
 }
@@ -56,9 +66,10 @@ await browser.close();
 const median = (key) => all.map((r) => r[key]).sort((a, b) => a - b)[Math.floor(all.length / 2)];
 const round3 = (v) => Math.round(v * 1000) / 1000;
 console.log(JSON.stringify({
-  seconds, runs, cores: (await import("node:os")).availableParallelism(),
-  p50Ms: round3(median("p50Ms")), p90Ms: round3(median("p90Ms")), p99Ms: round3(median("p99Ms")),
+  seconds, runs, cores: os.availableParallelism(), loadAverage: os.loadavg()[0],
+  // Low quantiles are the least disturbed by other work on a busy machine.
+  p10Ms: round3(median("p10Ms")), p25Ms: round3(median("p25Ms")), p50Ms: round3(median("p50Ms")), p90Ms: round3(median("p90Ms")), p99Ms: round3(median("p99Ms")),
   meanMs: round3(median("meanMs")), framesPerSecond: round3(median("framesPerSecond")),
-  runsDetail: all.map((r) => ({ ...r, p50Ms: round3(r.p50Ms), p90Ms: round3(r.p90Ms), p99Ms: round3(r.p99Ms),
+  runsDetail: all.map((r) => ({ ...r, p10Ms: round3(r.p10Ms), p25Ms: round3(r.p25Ms), p50Ms: round3(r.p50Ms), p90Ms: round3(r.p90Ms), p99Ms: round3(r.p99Ms),
                                 meanMs: round3(r.meanMs), framesPerSecond: round3(r.framesPerSecond) })),
 }, null, 2));

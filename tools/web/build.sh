@@ -1,13 +1,13 @@
 #!/bin/sh
 # Builds the browser version into build/web/ (the site: index.html at its
-# root, every file also gzip-compressed). Installs Emscripten (Debian's
-# package) when it is missing and the npm packages (the store's cipher and
-# its bundler) when node_modules lacks them; the fonts come from the native
-# build.
+# root, every file also gzip-compressed). Installs Emscripten and zopfli
+# (Debian's packages) when they are missing and the npm packages (the
+# store's cipher and its bundler) when node_modules lacks them; the fonts
+# come from the native build.
 set -eu
 cd "$(dirname "$0")/../.."
 root="$(pwd)"
-tools/install-deps.sh emscripten
+tools/install-deps.sh emscripten zopfli
 [ -x node_modules/.bin/esbuild ] && [ -d node_modules/@noble/ciphers ] || PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund
 export NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3
 if [ ! -f build/assets/fonts/turnroll-ui.atlas ]; then
@@ -19,6 +19,5 @@ fonts=""
 emcmake cmake -S apps/turnroll-web -B build/web-build -G Ninja -DCMAKE_BUILD_TYPE=Release \
   "-DTURNROLL_FONT_DIR=$fonts" >/dev/null
 cmake --build build/web-build
-tools/web/bundle-cipher.sh build/web-build/out/turnroll-cipher.js
 /usr/bin/python3 tools/web/package.py build/web-build/out build/web
 echo "web: site written to build/web/"

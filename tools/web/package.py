@@ -5,12 +5,14 @@ The page, manifest and service worker from web/, the Emscripten output and
 the store's cipher script beside it (tools/web/build.sh bundles it), generated
 icons, the fonts a language fetches on its own (fonts/), one version (a hash
 of what was built) stamped into the page's URLs and the worker's cache, and a
-.gz beside every file."""
+.gz beside every file (zopfli's, when it is installed)."""
+import concurrent.futures
 import gzip
 import hashlib
 import json
 import os
 import shutil
+import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # keep the source tree clean
@@ -66,12 +68,22 @@ def main(out_dir, site):
     with open(os.path.join(site, "sw.js"), "w", encoding="utf-8") as f:
         f.write(worker)
 
-    for folder, _, files in os.walk(site):
-        for name in files:
-            path = os.path.join(folder, name)
-            with open(path, "rb") as src, gzip.GzipFile(path + ".gz", "wb", 9, mtime=0) as dst:
-                shutil.copyfileobj(src, dst)
+    paths = [os.path.join(folder, name) for folder, _, files in os.walk(site) for name in files]
+    zopfli = shutil.which("zopfli")
+    with concurrent.futures.ThreadPoolExecutor() as pool:
+        list(pool.map(lambda path: compress(path, zopfli), paths))
     print(f"package: version {version} in {site}")
+
+
+def compress(path, zopfli):
+    """Writes path.gz. zopfli's deflate is a few per cent smaller than
+    zlib's best and any gzip reader takes it; zlib when it is missing."""
+    if zopfli:
+        with open(path + ".gz", "wb") as dst:
+            subprocess.run([zopfli, "-c", path], stdout=dst, check=True)
+        return
+    with open(path, "rb") as src, gzip.GzipFile(path + ".gz", "wb", 9, mtime=0) as dst:
+        shutil.copyfileobj(src, dst)
 
 
 if __name__ == "__main__":
