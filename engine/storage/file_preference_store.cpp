@@ -80,7 +80,7 @@ void FilePreferenceStore::Load() {
   folderAccepted_ = true;
   if (!seal::Ready()) {
     persistent_ = false;
-    Log("progress: libsodium failed to start; progress is kept in memory only");
+    Log("progress: the cipher failed to start; progress is kept in memory only");
     return;
   }
 

@@ -56,7 +56,7 @@ bool Ready() { return cipher::Ready(); }
 bool Seal(const StoreKey& key, std::uint64_t generation, std::span<const std::uint8_t> plain,
           std::vector<std::uint8_t>& out, std::string& error) {
   if (!Ready()) {
-    error = "libsodium failed to start";
+    error = "the cipher failed to start";
     return false;
   }
   out.resize(kOverheadBytes + plain.size());
@@ -66,7 +66,7 @@ bool Seal(const StoreKey& key, std::uint64_t generation, std::span<const std::ui
   WriteHeader(header, generation);
   cipher::RandomBytes(nonce, kNonceBytes);
   if (!cipher::Encrypt(sealed, plain.data(), plain.size(), header, kHeaderBytes, nonce, key)) {
-    error = "libsodium could not seal";
+    error = "the cipher could not seal";
     return false;
   }
   return true;
@@ -75,7 +75,7 @@ bool Seal(const StoreKey& key, std::uint64_t generation, std::span<const std::ui
 std::optional<Unsealed> Unseal(const StoreKey& key, std::span<const std::uint8_t> file,
                                std::string& error) {
   if (!Ready()) {
-    error = "libsodium failed to start";
+    error = "the cipher failed to start";
     return std::nullopt;
   }
   if (file.size() < kOverheadBytes) {

@@ -44,7 +44,8 @@ inline constexpr std::size_t kNonceBytes = 24;
 inline constexpr std::size_t kTagBytes = 16;
 inline constexpr std::size_t kOverheadBytes = kHeaderBytes + kNonceBytes + kTagBytes;
 
-// False only if libsodium cannot start (no usable random source).
+// False only if the cipher cannot start (no usable random source, or in the
+// browser the page's cipher script missing).
 bool Ready();
 
 // Writes the sealed file for `plain` into `out` (replacing its contents).
@@ -61,7 +62,7 @@ std::optional<Unsealed> Unseal(const StoreKey& key, std::span<const std::uint8_t
                                std::string& error);
 
 // The AEAD primitive under Seal and Unseal, XChaCha20-Poly1305 IETF: libsodium
-// natively (sodium_cipher.cpp), libsodium's JavaScript build in the browser
+// natively (sodium_cipher.cpp), @noble/ciphers in the browser
 // (backends/web/web_cipher.cpp). The file layout lives once, above them.
 namespace cipher {
 bool Ready();
