@@ -1,5 +1,6 @@
 // Moving the counters between the store and memory, the rating request and
 // the round's report to the game services.
+#include "game/common/counters.h"
 #include "game/play/game_controller.h"
 #include "game/screens/screen_events.h"
 
@@ -38,11 +39,11 @@ void GameController::RefreshCounterLabels() {
 
 void GameController::SetupVariables() {
   const engine::PreferenceStore& store = engine().preferences();
-  roundsPlayed = store.GetInt("RoundsPlayed", 0);
-  bestScore = store.GetInt("BestScore", 0);
-  gemCount = store.GetInt("GemCount", 0);
+  roundsPlayed = StoredCount(store, "RoundsPlayed");
+  bestScore = StoredCount(store, "BestScore");
+  gemCount = StoredCount(store, "GemCount");
   showTutorial = store.GetInt("ShowTutorial", 1);
-  unlockedItems = store.GetInt("UnlockedItems", 0);
+  unlockedItems = StoredCount(store, "UnlockedItems");
   RefreshCounterLabels();
 
   if (activeBallTexture) activeBallTexture->SetActive(false);

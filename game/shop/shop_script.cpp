@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/input/scroll_area.h"
+#include "game/common/counters.h"
 #include "game/common/scene_contract.h"
 #include "game/play/game_controller.h"
 #include "game/screens/screen_events.h"
@@ -84,7 +85,7 @@ void ShopScript::Start() {
   store.SetIntArray("StoreBallItems", itemStatusBall);
   store.SetIntArray("StoreFloorItems", itemStatusFloor);
 
-  gems = store.GetInt("GemCount", 0);
+  gems = StoredCount(store, "GemCount");
   activeBall = StoredIndex("ActiveBall", sphereColors.size());
   activeFloor = StoredIndex("ActiveFloor", floorColors.size());
 
@@ -98,7 +99,7 @@ void ShopScript::Start() {
   for (auto& label : buttonLabels) {
     if (label) label->color = {1, 1, 1, 1};
   }
-  unlockedItems = store.GetInt("UnlockedItems", 0);
+  unlockedItems = StoredCount(store, "UnlockedItems");
   CheckUnlockedItems();
   if (previewBall) previewBall->SetActive(true);
   if (previewFloor) previewFloor->SetActive(false);

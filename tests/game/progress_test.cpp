@@ -1,5 +1,7 @@
 // Loading and saving the counters, the rating request and the round's
 // report to the game services.
+#include <climits>
+
 #include "tests/game/round_fixture.h"
 
 namespace game::testing {
@@ -129,6 +131,23 @@ TEST_F(ProgressTest, NothingIsReportedForZeroPointsOrBeforeSignIn) {
   game().SaveVariables(false, 0);
   EXPECT_TRUE(EventsNamed("service").empty());
   EXPECT_TRUE(store().HasKey("RoundsPlayed"));  // still stored
+}
+
+// A stored file edited or damaged to the smallest int must not show a
+// negative purse or count, nor grow one from there.
+TEST_F(ProgressTest, NegativeStoredCountersReadAsZero) {
+  for (int bad : {INT_MIN, -1}) {
+    store().SetInt("GemCount", bad);
+    store().SetInt("RoundsPlayed", bad);
+    store().SetInt("BestScore", bad);
+    store().SetInt("UnlockedItems", bad);
+    game().SetupVariables();
+    EXPECT_EQ(game().gemCount, 0) << bad;
+    EXPECT_EQ(game().gemCountText->text, "0 X") << bad;
+    EXPECT_EQ(game().roundsPlayed, 0) << bad;
+    EXPECT_EQ(game().bestScore, 0) << bad;
+    EXPECT_EQ(game().unlockedItems, 0) << bad;
+  }
 }
 
 TEST_F(ProgressTest, OutOfRangeStoredLooksFallBackToTheFirstItem) {

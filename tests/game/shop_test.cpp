@@ -3,6 +3,7 @@
 // values it cannot trust.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -351,7 +352,11 @@ TEST_F(ShopTest, StoredValuesItCannotTrustReadAsLockedOrItemZero) {
   store().SetIntArray("StoreFloorItems", std::vector<int>(250, 1));
   store().SetInt("ActiveBall", 999);
   store().SetInt("ActiveFloor", -3);
+  store().SetInt("GemCount", INT_MIN);
+  store().SetInt("UnlockedItems", INT_MIN);
   ShopScript& s = OpenShop();
+  EXPECT_EQ(s.gems, 0);
+  EXPECT_EQ(s.unlockedItems, 0);
   const std::vector<int> ballsStored = store().GetIntArray("StoreBallItems");
   ASSERT_EQ(ballsStored.size(), 200u);
   EXPECT_EQ((std::vector<int>(ballsStored.begin(), ballsStored.begin() + 6)),
