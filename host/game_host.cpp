@@ -142,7 +142,10 @@ std::unique_ptr<GameHost> GameHost::Start(engine::Platform& platform, const Host
   // 2. The language, before the scene: its texts are looked up as it is built.
   engine::Localization& words = engine.localization();
   std::string problem;
-  if (!words.Load(game::assets::kTermsCsv, &problem)) {
+  std::vector<std::string> skipped;
+  const bool loaded = words.Load(game::assets::kTermsCsv, &problem, &skipped);
+  for (const std::string& row : skipped) engine.Log("localization: " + row);
+  if (!loaded) {
     engine.Log("localization: " + problem);
   } else if (!words.SetLanguage(config.language)) {
     if (error) {

@@ -54,7 +54,8 @@ std::string Lower(std::string_view s) {
 
 }  // namespace
 
-bool Localization::Load(std::string_view csv, std::string* error) {
+bool Localization::Load(std::string_view csv, std::string* error,
+                        std::vector<std::string>* skipped) {
   if (csv.substr(0, 3) == "\xEF\xBB\xBF") csv.remove_prefix(3);
   size_t pos = 0;
   std::vector<std::string> fields;
@@ -65,17 +66,23 @@ bool Localization::Load(std::string_view csv, std::string* error) {
   }
   std::vector<std::string> languages(fields.begin() + 1, fields.end());
   std::unordered_map<std::string, std::vector<std::string>> rows;
+  // One bad row costs its own term, which falls back to English or to the
+  // term itself, never the whole table.
+  auto skip = [skipped](int line, const std::string& why) {
+    if (skipped) skipped->push_back("line " + std::to_string(line) + " skipped: " + why);
+  };
   int line = 1;
   while (pos < csv.size()) {
     ++line;
-    if (!ReadRecord(csv, pos, fields, error)) {
-      if (error) *error = "line " + std::to_string(line) + ": " + *error;
-      return false;
+    std::string problem;
+    if (!ReadRecord(csv, pos, fields, &problem)) {
+      skip(line, problem + " (it runs to the end of the table)");
+      break;
     }
     if (fields.size() == 1 && fields[0].empty()) continue;  // blank line
     if (fields.size() > languages.size() + 1) {
-      if (error) *error = "line " + std::to_string(line) + ": more fields than languages";
-      return false;
+      skip(line, "more fields than languages (term " + fields[0] + ")");
+      continue;
     }
     fields.resize(languages.size() + 1);
     std::string term = std::move(fields[0]);

@@ -14,8 +14,10 @@ namespace engine {
 class Localization {
  public:
   // Replaces the table; returns false (and keeps the old one) when the text
-  // is not a usable table, with the reason in `error`.
-  bool Load(std::string_view csv, std::string* error = nullptr);
+  // is not a usable table (no "Term,English,..." header), with the reason in
+  // `error`. A bad row is left out and named in `skipped`.
+  bool Load(std::string_view csv, std::string* error = nullptr,
+            std::vector<std::string>* skipped = nullptr);
 
   const std::string& Get(std::string_view term) const;
   const std::string& currentLanguage() const { return current_; }
