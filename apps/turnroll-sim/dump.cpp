@@ -56,4 +56,8 @@ nlohmann::json DumpState(engine::Engine& engine, const game::GameController& c) 
   return {{"controller", controller}, {"blocks", blocks}, {"store", store}};
 }
 
+std::string DumpText(const nlohmann::json& state) {
+  return state.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 }  // namespace sim

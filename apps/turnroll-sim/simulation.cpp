@@ -90,7 +90,7 @@ RunResult RunSimulation(const Options& options, const host::Script* script, std:
   if (!options.dumpPath.empty()) {
     std::ofstream out(options.dumpPath);
     if (!out) return {2, "cannot write the dump file " + options.dumpPath};
-    out << DumpState(engine, session->controller()).dump(2) << '\n';
+    out << DumpText(DumpState(engine, session->controller())) << '\n';
     if (!out) return {2, "cannot write the dump file " + options.dumpPath};
   }
   return {};

@@ -10,6 +10,9 @@
 #include <set>
 #include <sstream>
 
+#include "apps/turnroll-sim/dump.h"
+#include "apps/turnroll-sim/session.h"
+
 namespace sim {
 namespace {
 
@@ -136,6 +139,21 @@ namespace {
 using host::ParseScript;
 using host::Script;
 using host::ScriptResult;
+
+// A stored key that is not UTF-8 used to end the dump with an exception,
+// leaving the file empty.
+TEST(Simulation, ADumpWithAStoredKeyThatIsNotUtf8IsWrittenWhole) {
+  Session session;
+  session.Frame();
+  session.engine().preferences().SetInt(
+      "Bad\xff"
+      "Key",
+      3);
+  const auto state =
+      nlohmann::json::parse(DumpText(DumpState(session.engine(), session.controller())));
+  EXPECT_EQ(state["store"]["Bad\xEF\xBF\xBDKey"], 3);
+  EXPECT_TRUE(state["controller"].contains("gemCount"));
+}
 
 TEST(Simulation, TwoRunsShareProgressThroughTheStoreFolder) {
   const auto dir = std::filesystem::temp_directory_path() /
