@@ -259,6 +259,9 @@ class GameController : public engine::Component {
   void FitView();
   void DestroyShop();
   void DestroySettings();
+  // The shop and the settings slide in and out alike (game/screens/side_screens.cpp).
+  engine::GameObject* OpenSideScreen(const engine::Template& prefab);
+  void CloseSideScreen(engine::GameObject* screen, void (GameController::*destroy)());
   Sequence OpenPage(const std::string& appLink, const std::string& webAddress);
   void RefreshCounterLabels();
   int StoredIndex(const char* key, size_t count) const;

@@ -2,7 +2,6 @@
 
 #include "engine/audio/synth.h"
 #include "engine/render/particles.h"
-#include "game/common/embedded_assets.h"
 #include "game/common/scene_contract.h"
 #include "game/play/ball_rim.h"
 #include "game/play/game_controller.h"
@@ -161,10 +160,6 @@ GameObject& BuildTrackZone(Scene& scene, const char* name, float depth, float th
 
 GameController& BuildGameScene(engine::Engine& engine, SceneAssets& assets) {
   Scene& scene = engine.scene();
-  std::string error;
-  if (!engine.localization().Load(assets::kTermsCsv, &error)) {
-    engine.platform().Log("localization: " + error);
-  }
   assets.floorMaterial = MakeMaterial("Floor", {0.32f, 0.78f, 0.86f, 1});
   assets.floorMaterial->SetColor("_OutlineColor", {1, 1, 1, 1});
   assets.floorMaterial->SetFloat("_Outline", 0.04f);

@@ -27,7 +27,8 @@ struct SceneAssets {
   std::vector<engine::Texture> ballTextures;
 };
 
-// Builds the game scene into a fresh engine and wakes it. The game starts on
+// Builds the game scene into a fresh engine and wakes it; the engine's
+// texts are loaded and its language set before (host/). The game starts on
 // the next Engine::Frame.
 GameController& BuildGameScene(engine::Engine& engine, SceneAssets& assets);
 

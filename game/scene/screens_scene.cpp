@@ -35,11 +35,6 @@ Color Transparent(Color c) {
 // The font switch finds the screens' texts by this tag.
 static_assert(std::string_view(tags::kTextLabel) == engine::ui::kLabelTag);
 
-const Kit& TheKit() {
-  static const Kit kit(UiStyle(), kUiViewHeight);
-  return kit;
-}
-
 // The type scale and the shapes, in units of the screens' plane.
 struct Measures {
   float caption, body, heading, display, button, radius;
@@ -52,7 +47,7 @@ Measures Measure(const Kit& kit) {
 
 engine::ui::ButtonParts MakeButton(GameObject& parent, const ButtonSpec& spec,
                                    std::function<void()> press) {
-  return TheKit().Button(parent, spec, layers::kUi, 0.05f, std::move(press));
+  return ScreensKit().Button(parent, spec, layers::kUi, 0.05f, std::move(press));
 }
 
 // The main menu's buttons by name; the controller's arrays are filled from
@@ -64,7 +59,7 @@ struct MainMenuParts {
 };
 
 void BuildMainMenu(engine::Localization& words, GameController& gc, GameObject& camera) {
-  const Kit& kit = TheKit();
+  const Kit& kit = ScreensKit();
   const engine::ui::Style& style = kit.style();
   const Measures m = Measure(kit);
   GameObject& menu = Node(camera, "MainMenu", {0, 0, kUiDepth});
@@ -151,7 +146,7 @@ void BuildMainMenu(engine::Localization& words, GameController& gc, GameObject& 
 }
 
 void BuildGemCounter(GameController& gc, GameObject& camera) {
-  const Kit& kit = TheKit();
+  const Kit& kit = ScreensKit();
   GameObject& corner = Node(camera, "GemCountCorner", {0, 0, 1});
   auto& anchor = corner.AddComponent<AnchorToPosition>();
   anchor.anchorLeft = false;
@@ -185,7 +180,7 @@ struct ScoreScreenParts {
 
 void BuildScoreScreen(engine::Localization& words, GameController& gc, GameObject& camera,
                       AdScript& ads) {
-  const Kit& kit = TheKit();
+  const Kit& kit = ScreensKit();
   const engine::ui::Style& style = kit.style();
   const Measures m = Measure(kit);
   GameObject& screen = Node(camera, "ScoreScreen", {0, 0, kUiDepth});
@@ -379,7 +374,7 @@ void BuildScoreScreen(engine::Localization& words, GameController& gc, GameObjec
 }
 
 GameObject& BuildTutorialContainer(Scene& scene, engine::Localization& words) {
-  const Kit& kit = TheKit();
+  const Kit& kit = ScreensKit();
   const engine::ui::Style& style = kit.style();
   const Measures m = Measure(kit);
   GameObject& container = scene.CreateObject("TutorialContainer");

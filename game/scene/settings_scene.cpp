@@ -23,20 +23,13 @@ using engine::ui::Node;
 
 namespace {
 
-// The controller places the screen's root here in the camera's frame; the
-// content sits on the screens' plane in front of the camera.
-constexpr Vector3 kRootInCamera{0, -3.184546f, 1.576948f};
-constexpr Vector3 kContent{0, -kRootInCamera.y, kUiDepth - kRootInCamera.z};
+// The content sits on the screens' plane in front of the camera.
+constexpr Vector3 kContent{0, -kSideScreenPlace.y, kUiDepth - kSideScreenPlace.z};
 
 // Everything keeps inside the narrowest and the shortest views of the plane
 // (1:2 wide, 9:16 tall): 1.8 wide, from 1.6 above the middle to 1.5 below.
 constexpr float kRowWidth = 1.8f;
 constexpr float kFront = -0.005f;  // in front of what a part sits on
-
-const Kit& TheKit() {
-  static const Kit kit(UiStyle(), kUiViewHeight);
-  return kit;
-}
 
 struct Builder {
   const Kit& kit;
@@ -53,14 +46,14 @@ struct Builder {
     return kit.Button(content, shown, layers::kUi, 0.05f, [target, press] { (target->*press)(); });
   }
 
-  // A full-width row: an icon at the left, its caption beside it.
-  engine::ui::ButtonParts Row(const char* name, float y, Icon icon, const char* term,
-                              void (Settings::*press)()) {
+  // A button with its icon at the left and its caption beside it.
+  ButtonSpec IconButton(const char* name, Vector3 at, Vector3 size, float corner, Icon icon,
+                        const char* term) const {
     ButtonSpec spec;
     spec.name = name;
-    spec.at = {0, y, 0};
-    spec.size = {kRowWidth, button, 0};
-    spec.radius = radius;
+    spec.at = at;
+    spec.size = size;
+    spec.radius = corner;
     spec.look = kit.Secondary();
     spec.hasIcon = true;
     spec.icon = icon;
@@ -69,7 +62,14 @@ struct Builder {
     spec.caption = words.Get(term);
     spec.captionSize = body;
     spec.captionLines = 1;
-    return MakeButton(spec, press);
+    return spec;
+  }
+
+  // A full-width row.
+  engine::ui::ButtonParts Row(const char* name, float y, Icon icon, const char* term,
+                              void (Settings::*press)()) {
+    return MakeButton(IconButton(name, {0, y, 0}, {kRowWidth, button, 0}, radius, icon, term),
+                      press);
   }
 
   // A heading over a group of buttons.
@@ -125,20 +125,9 @@ struct Builder {
   // A half-width pill of the studio's pages.
   void StudioButton(const char* name, float x, float y, Icon icon, const char* term,
                     void (Settings::*press)()) {
-    ButtonSpec spec;
-    spec.name = name;
-    spec.at = {x, y, 0};
-    spec.size = {kRowWidth / 2 - 0.04f, button, 0};
-    spec.radius = button / 2;
-    spec.look = kit.Secondary();
-    spec.hasIcon = true;
-    spec.icon = icon;
-    spec.place = IconPlace::Left;
-    spec.iconSize = button * 0.55f;
-    spec.caption = words.Get(term);
-    spec.captionSize = body;
-    spec.captionLines = 1;
-    MakeButton(spec, press);
+    MakeButton(
+        IconButton(name, {x, y, 0}, {kRowWidth / 2 - 0.04f, button, 0}, button / 2, icon, term),
+        press);
   }
 
   // A sibling game: its badge, its name and tagline, and the mark of a
@@ -176,7 +165,7 @@ struct Builder {
 };
 
 GameObject& BuildSettingsScreen(Scene& scene) {
-  const Kit& kit = TheKit();
+  const Kit& kit = ScreensKit();
   const engine::ui::Style& style = kit.style();
   engine::Localization& words = scene.engine().localization();
   GameObject& root = scene.CreateObject("SettingsScreen");

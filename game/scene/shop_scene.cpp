@@ -24,11 +24,6 @@ using engine::ui::Node;
 
 namespace {
 
-const Kit& ShopKit() {
-  static const Kit kit(UiStyle(), kUiViewHeight);
-  return kit;
-}
-
 // The screen's layout on the screens' plane, for the view the camera has
 // now: the shop is built anew each time it opens, so it fits the screen of
 // that moment.
@@ -45,7 +40,7 @@ struct Layout {
 constexpr float kTileWidth = 2.08f, kTileHeight = 1.58f;  // list units, within a 2.2 × 1.7 cell
 
 Layout Measure(engine::Engine& engine) {
-  const Kit& kit = ShopKit();
+  const Kit& kit = ScreensKit();
   Layout l{};
   const engine::Camera* camera = engine.mainCamera();
   const float fov = camera ? camera->fieldOfView : 60;
@@ -74,7 +69,7 @@ ButtonSpec Spec(const char* name, Vector3 at, Vector3 size, std::string caption,
   spec.at = at;
   spec.size = size;
   spec.radius = size.y / 2;
-  spec.look = ShopKit().Secondary();
+  spec.look = ScreensKit().Secondary();
   spec.caption = std::move(caption);
   spec.captionSize = captionSize;
   spec.captionLines = 1;
@@ -83,7 +78,7 @@ ButtonSpec Spec(const char* name, Vector3 at, Vector3 size, std::string caption,
 }
 
 GameObject& BuildShop(Scene& scene, GameController& gc, const engine::Template& tile) {
-  const Kit& kit = ShopKit();
+  const Kit& kit = ScreensKit();
   const engine::ui::Style& style = kit.style();
   engine::Localization& words = scene.engine().localization();
   const Layout l = Measure(scene.engine());
@@ -93,7 +88,7 @@ GameObject& BuildShop(Scene& scene, GameController& gc, const engine::Template& 
   root.SetTag(tags::kShop);
   auto& shop = root.AddComponent<ShopScript>();
   shop.shopItem = &tile;
-  GameObject& plane = Node(root, "ShopPlane", Vector3{0, 0, kUiDepth} - kShopPlace);
+  GameObject& plane = Node(root, "ShopPlane", Vector3{0, 0, kUiDepth} - kSideScreenPlace);
 
   // The shop's own ball and floor looks: the previews show them and every
   // tile gets a copy.
@@ -188,7 +183,7 @@ GameObject& BuildShop(Scene& scene, GameController& gc, const engine::Template& 
 }
 
 GameObject& BuildShopItem(Scene& scene) {
-  const Kit& kit = ShopKit();
+  const Kit& kit = ScreensKit();
   const engine::ui::Style& style = kit.style();
   const Layout l = Measure(scene.engine());
   // Type in the list's units, at the sizes the screens use.

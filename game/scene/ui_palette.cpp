@@ -38,4 +38,9 @@ const engine::ui::Style& UiStyle() {
   return style;
 }
 
+const engine::ui::Kit& ScreensKit() {
+  static const engine::ui::Kit kit(UiStyle(), kUiViewHeight);
+  return kit;
+}
+
 }  // namespace game

@@ -1,49 +1,21 @@
-// Opening and closing the settings screen. It slides in beside the camera:
-// the camera moves 10 units to the left while the screen, its child, moves
-// the other way, so the screen stands still in the world and the camera
-// pans onto it; closing pans back and frees the screen.
+// Opening and closing the settings screen: it slides in beside the camera
+// like the shop, with the gem counter moved out of view while it is open.
 #include "game/play/game_controller.h"
 #include "game/screens/screen_events.h"
-#include "game/settings/sound_controller.h"
 
 namespace game {
 
-namespace {
-constexpr Vector3 kScreenPlace{-10, -3.184546f, 1.576948f};  // in the camera's frame
-constexpr float kSideX = -10;
-constexpr float kSlideSeconds = 0.7f;
-}  // namespace
-
 void GameController::LoadSettings() {
   PlaySound("button");
-  if (settingsGO || !settingsPrefab) return;
-  engine::Camera* camera = engine().mainCamera();
-  if (!camera) return;
+  if (settingsGO || !settingsPrefab || !engine().mainCamera()) return;
   MoveGemCountOut();
-  engine::GameObject& screen = engine().scene().Instantiate(*settingsPrefab);
-  settingsGO = &screen;
-  Transform& cameraT = camera->transform();
-  screen.transform().SetParent(&cameraT, false);
-  screen.transform().SetLocalPosition(kScreenPlace);
-  screen.transform().SetRotation(cameraT.rotation());
-  if (startGameCollider) startGameCollider->SetActive(false);
-  HideMainMenu();
-  engine().tweens().MoveLocalX(cameraT, kSideX, kSlideSeconds);
-  engine().tweens().MoveLocalX(screen.transform(), 0, kSlideSeconds);
+  settingsGO = OpenSideScreen(*settingsPrefab);
   TraceScreen(engine(), "Settings", true);
 }
 
 void GameController::BackFromSettings() {
   MoveGemCountIn();
-  if (startGameCollider) startGameCollider->SetActive(true);
-  StartSequence("ShowMainMenu", ShowMainMenu());
-  if (engine::Camera* camera = engine().mainCamera())
-    engine().tweens().MoveLocalX(camera->transform(), 0, kSlideSeconds);
-  if (settingsGO) {
-    engine().tweens().MoveLocalX(settingsGO->transform(), kSideX, kSlideSeconds).OnComplete([this] {
-      DestroySettings();
-    });
-  }
+  CloseSideScreen(settingsGO.get(), &GameController::DestroySettings);
 }
 
 void GameController::DestroySettings() {

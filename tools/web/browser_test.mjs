@@ -269,9 +269,8 @@ await check("offline: a second visit plays with the server gone", async () => {
 // The tutorial's end button on a 390×844 phone (CSS pixels).
 const endButtonAt = { x: 195, y: 678 };
 
-// Share of pixels in a CSS-pixel box that look like the tutorial's ruby
-// end button ("YOU GOT IT!"); a plain round has none there.
-async function buttonShare(page, png, box) {
+// The RGBA bytes of a box of a screenshot, decoded by the page.
+async function boxPixels(page, png, box) {
   return page.evaluate(async ({ data, box }) => {
     const img = new Image();
     img.src = "data:image/png;base64," + data;
@@ -280,14 +279,20 @@ async function buttonShare(page, png, box) {
     c.width = img.width; c.height = img.height;
     const g = c.getContext("2d");
     g.drawImage(img, 0, 0);
-    const px = g.getImageData(box.x, box.y, box.w, box.h).data;
-    let hits = 0;
-    // The primary button's ruby: strongly red, whatever its exact shade.
-    for (let i = 0; i < px.length; i += 4) {
-      if (px[i] > 150 && px[i] > 2 * px[i + 1] && px[i] > 2 * px[i + 2]) hits++;
-    }
-    return hits / (px.length / 4);
+    return Array.from(g.getImageData(box.x, box.y, box.w, box.h).data);
   }, { data: png.toString("base64"), box });
+}
+
+// Share of pixels in a CSS-pixel box that look like the tutorial's ruby
+// end button ("YOU GOT IT!"); a plain round has none there.
+async function buttonShare(page, png, box) {
+  const px = await boxPixels(page, png, box);
+  let hits = 0;
+  // The primary button's ruby: strongly red, whatever its exact shade.
+  for (let i = 0; i < px.length; i += 4) {
+    if (px[i] > 150 && px[i] > 2 * px[i + 1] && px[i] > 2 * px[i + 2]) hits++;
+  }
+  return hits / (px.length / 4);
 }
 
 // Every save is written back to IndexedDB; resolves once none is in flight.
@@ -597,19 +602,10 @@ await check("share: the score screen's share button downloads the frame and copi
 
 // The mean colour of a CSS-pixel box of a screenshot taken at CSS scale.
 async function meanColour(page, png, box) {
-  return page.evaluate(async ({ data, box }) => {
-    const img = new Image();
-    img.src = "data:image/png;base64," + data;
-    await img.decode();
-    const c = document.createElement("canvas");
-    c.width = img.width; c.height = img.height;
-    const g = c.getContext("2d");
-    g.drawImage(img, 0, 0);
-    const px = g.getImageData(box.x, box.y, box.w, box.h).data;
-    const sum = [0, 0, 0];
-    for (let i = 0; i < px.length; i += 4) for (let k = 0; k < 3; k++) sum[k] += px[i + k];
-    return sum.map((v) => v / (px.length / 4));
-  }, { data: png.toString("base64"), box });
+  const px = await boxPixels(page, png, box);
+  const sum = [0, 0, 0];
+  for (let i = 0; i < px.length; i += 4) for (let k = 0; k < 3; k++) sum[k] += px[i + k];
+  return sum.map((v) => v / (px.length / 4));
 }
 
 // A returning player's page with the test hooks, menu up and touchable.
