@@ -102,7 +102,20 @@ Sequence GameController::BuildAllItemsOnce() {
 }
 
 void GameController::StartNewGame() {
-  scoreCryptor = engine().random().Range(1, 100);
+  auto draw = [this] {
+    const uint64_t high = engine().random().Next();
+    return (high << 32) | engine().random().Next();
+  };
+  const uint64_t newTrackSeed = draw();
+  StartNewGame(newTrackSeed, draw());
+}
+
+void GameController::StartNewGame(uint64_t newTrackSeed, uint64_t newPlaySeed) {
+  trackSeed = newTrackSeed;
+  playSeed = newPlaySeed;
+  trackRandom.Seed(trackSeed);
+  playRandom.Seed(playSeed);
+  scoreCryptor = playRandom.Range(1, 100);
   score = scoreCryptor;
   ShowScore();
   engine().SetTimeScale(kMenuTimeScale);
@@ -224,6 +237,14 @@ void GameController::ResetGame() {
   if (adController) adController->StopSequence("CheckVideoAds");
   if (auto e = engine().trace().Event("reset")) {
   }
+}
+
+void GameController::PrepareRound(uint64_t newTrackSeed, uint64_t newPlaySeed) {
+  rotationList.clear();
+  if (startGameCollider) startGameCollider->SetActive(true);
+  DeleteOldFloors();
+  SetupPlayer();
+  StartNewGame(newTrackSeed, newPlaySeed);
 }
 
 void GameController::SetupPlayer() {

@@ -34,7 +34,15 @@ class GameController : public engine::Component {
   // ---- Round lifecycle ----------------------------------------------------
   bool gameOver = true;
   int scoreCryptor = 0;  // random base of this round's score, 1..99
-  int score = 0;         // scoreCryptor + points
+  // Two random streams, both seeded when a round is prepared: the track's
+  // blocks, their kinds and gems draw from one, everything else (the score's
+  // base, the themes) from the other, so rounds on one track seed share every
+  // block whatever their themes do.
+  uint64_t trackSeed = 0;
+  uint64_t playSeed = 0;
+  engine::Random trackRandom;
+  engine::Random playRandom;
+  int score = 0;  // scoreCryptor + points
   Ref<engine::TextMesh> scoreText;
   Vector3 floorSpeed{0, 0, -1};  // per game second, in each block's own frame
   int roundsPlayed = 0;
@@ -170,8 +178,12 @@ class GameController : public engine::Component {
   // ---- Round lifecycle ----------------------------------------------------------------
   void StartRolling();
   void ResetGame();
+  // The old track back to the pool, the ball reset and a new round prepared
+  // on the given seeds, from the main menu.
+  void PrepareRound(uint64_t newTrackSeed, uint64_t newPlaySeed);
   void GameOver(bool withFallAnim);
-  void StartNewGame();
+  void StartNewGame();  // draws both seeds from the engine's random source
+  void StartNewGame(uint64_t newTrackSeed, uint64_t newPlaySeed);
   void SetupPlayer();
   Sequence BuildAllItemsOnce();
   Sequence PressedBackBtn();

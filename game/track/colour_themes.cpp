@@ -18,7 +18,7 @@ void GameController::CheckFloorColorChange() {
   PlaySound("changeColorSound");
   const int count = static_cast<int>(floorColors.size());
   int next = activeFloorColor;
-  while (next == activeFloorColor) next = engine().random().Range(0, count);
+  while (next == activeFloorColor) next = playRandom.Range(0, count);
   activeFloorColor = next;
   if (auto e = engine().trace().Event("theme")) e.Int("index", activeFloorColor);
 
@@ -52,7 +52,7 @@ void GameController::UpdateOutlineColor() {
 void GameController::Test() {
   if (!titleText || floorOutlineColors.empty()) return;
   const Color c =
-      floorOutlineColors[engine().random().Range(0, static_cast<int>(floorOutlineColors.size()))];
+      floorOutlineColors[playRandom.Range(0, static_cast<int>(floorOutlineColors.size()))];
   auto byte = [](float v) {
     return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
   };

@@ -35,7 +35,8 @@ void Floor::OnSpawned() {
     part.SetLocalPosition(p);
     engine().tweens().MoveLocalY(part, kFloorHeight, kRiseSeconds);
   }
-  const int roll = engine().random().Range(0, 5);
+  // The gem is part of the track, so it draws from the track's stream.
+  const int roll = (gameC ? gameC->trackRandom : engine().random()).Range(0, 5);
   if (roll == 0 && gameC && gameC->showTutorial != 1 && gem && pool_ && subFloor) {
     Transform& g = pool_->Spawn(*gem);
     tempGem = &g;

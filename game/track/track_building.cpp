@@ -44,14 +44,14 @@ Sequence GameController::BuildNewFloor() {
     if (smallBlockPercentage <= kTopSmallBlockPercentage - 1) smallBlockPercentage += 1;
     blockCounter = 0;
   }
-  if (engine().random().Range(0, 2) == 1) {
+  if (trackRandom.Range(0, 2) == 1) {
     lastFloorRotation -= 45;
     rotationList.push_back(true);
   } else {
     lastFloorRotation += 45;
     rotationList.push_back(false);
   }
-  const bool small = engine().random().Range(0, 10) <= smallBlockPercentage;
+  const bool small = trackRandom.Range(0, 10) <= smallBlockPercentage;
   const engine::Template* kind = floorArray[small ? 0 : 1];
   if (!kind) co_return;
   const float depth = nextSpawnPos ? nextSpawnPos->position().z : 0.0f;

@@ -167,8 +167,12 @@ TEST_F(PickupEffectsTest, EachLandingLeavesADustPuffThatReturnsItself) {
   session.Run(2);
   EXPECT_TRUE(ShownPuffs().empty());
   game().StartRolling();
-  PlayHops(2);
-  EXPECT_FALSE(ShownPuffs().empty());
+  bool landed = false;
+  for (int frame = 0; frame < 600 && !landed && !game().gameOver; ++frame) {
+    PlayFrame();
+    landed = !ShownPuffs().empty();
+  }
+  EXPECT_TRUE(landed);
   EXPECT_EQ(pool.instanceCount(), instances);
 }
 

@@ -199,5 +199,42 @@ TEST_F(TrackTest, LongFramesNeitherLoseBlocksNorSkipTriggers) {
   EXPECT_GE(rounds, 1);
 }
 
+// The themes draw from a stream of their own: rounds on one track seed with
+// different themes (and different score bases) still get the same blocks
+// and gems. With one shared stream they part at the first theme change.
+TEST(TrackStreams, OneTrackSeedGivesOneTrackWhateverTheThemesDo) {
+  struct Run {
+    std::vector<std::string> blocks;
+    std::vector<int> themes;
+  };
+  auto play = [](uint64_t sessionSeed, uint64_t playSeed) {
+    sim::Session session(RoundTest::ReturningPlayer(sessionSeed, 60));
+    Run run;
+    session.SetTraceListener([&run](std::string_view line) {
+      const auto e = nlohmann::json::parse(line);
+      if (e["ev"] == "blockBuilt") run.blocks.push_back(e.dump());
+      if (e["ev"] == "theme") run.themes.push_back(e["index"]);
+    });
+    session.Run(1.5);
+    GameController& game = session.controller();
+    game.PrepareRound(0x7AC4, playSeed);
+    run.blocks.clear();
+    session.Run(1.5);
+    game.StartRolling();
+    host::PerfectBot bot;
+    while (!game.gameOver && game.shownPoints() < 62) {
+      engine::InputFrame input;
+      input.pointerDown = bot.WantsTap(session.engine(), game);
+      session.Frame(input);
+    }
+    return run;
+  };
+  const Run a = play(1, 11), b = play(2, 12);
+  ASSERT_GE(a.themes.size(), 4u);
+  EXPECT_NE(a.themes, b.themes) << "pick play seeds whose themes differ";
+  ASSERT_GT(a.blocks.size(), 60u);
+  EXPECT_EQ(a.blocks, b.blocks);
+}
+
 }  // namespace
 }  // namespace game::testing
