@@ -157,6 +157,7 @@ struct App {
     platform.SetScreenSize(width, height);
     // A bot's press joins the canvas's input in the host, bypassing the
     // canvas: recorded there it would be taken again with the next frame.
+    canvas.PollPads();
     if (auto problem =
             host->Frame(now - launch, static_cast<float>(dt), canvas.input().TakeFrame())) {
       Log(*problem + "; the bot stops");
@@ -262,11 +263,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* turnroll_test_locate(const char* nam
   if (!object || !camera || !object->activeInHierarchy()) return answer.c_str();
   // A button's touchable box may sit off its object's origin.
   const auto* box = object->GetComponent<engine::BoxCollider>();
-  const engine::Vector3 centre = box ? object->transform().TransformPoint(box->center)
-                                     : object->transform().position();
-  const engine::Vector3 at = camera->WorldToScreenPoint(
-      centre, static_cast<float>(engine.platform().screenWidth()),
-      static_cast<float>(engine.platform().screenHeight()));
+  const engine::Vector3 centre =
+      box ? object->transform().TransformPoint(box->center) : object->transform().position();
+  const engine::Vector3 at =
+      camera->WorldToScreenPoint(centre, static_cast<float>(engine.platform().screenWidth()),
+                                 static_cast<float>(engine.platform().screenHeight()));
   if (at.z > 0) answer = "[" + std::to_string(at.x) + "," + std::to_string(at.y) + "]";
   return answer.c_str();
 }

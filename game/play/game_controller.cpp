@@ -24,7 +24,7 @@ namespace {
 constexpr float kMenuTimeScale = 0.9f;
 constexpr float kFallDepth = 17.0f;
 constexpr Vector3 kCameraPlayRotation = geometry::kCameraRotation;
-constexpr Vector3 kCameraFallRotation{26, 0, 0};
+constexpr int kFallBuzzMs = 40;
 constexpr float kBackWindowSeconds = 2.0f;
 constexpr const char* kQuitToast = "Press again to quit";
 }  // namespace
@@ -72,6 +72,7 @@ void GameController::Awake() {
 }
 
 void GameController::Start() {
+  LoadComfort();  // the device's own switches, beside the progress
   engine::PreferenceStore& store = engine().preferences();
   StartSequence("BuildAllItemsOnce", BuildAllItemsOnce());
   if (store.GetInt("Volume", 1) == 0) SoundOnOff();
@@ -195,6 +196,7 @@ void GameController::GameOver(bool withFallAnim) {
   timeCounterActive = false;
   engine().SetTimeScale(1);
   PlaySound("failSound");
+  Buzz(kFallBuzzMs);
   if (playerShadow) playerShadow->SetActive(false);
   if (playerBall) {
     Transform& ball = playerBall->transform();
@@ -215,7 +217,8 @@ Sequence GameController::GameOverCoroutine() {
     engine().tweens().Alpha(scoreText->gameObject(), scoreText->color, 0, 0.5f);
   }
   engine::Camera* camera = engine().mainCamera();
-  if (camera) engine().tweens().Rotate(camera->transform(), kCameraFallRotation, 1.0f);
+  if (camera)
+    engine().tweens().Rotate(camera->transform(), CameraFallRotation(), 1.0f).SetEase(CameraEase());
   co_await engine::Wait(0.2f);
   co_await engine::Wait(0.3f);
   StartSequence("ShowScoreScreen", ShowScoreScreen());
@@ -229,7 +232,7 @@ void GameController::ResetGame() {
   SetupPlayer();
   StartNewGame();
   if (engine::Camera* camera = engine().mainCamera()) {
-    engine().tweens().Rotate(camera->transform(), kCameraPlayRotation, 1.0f);
+    engine().tweens().Rotate(camera->transform(), kCameraPlayRotation, 1.0f).SetEase(CameraEase());
   }
   HideScoreScreen();
   StartSequence("ShowMainMenu", ShowMainMenu());

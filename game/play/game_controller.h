@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "game/settings/comfort_options.h"
 #include "game/track/turn_queue.h"
 
 namespace game {
@@ -142,6 +143,19 @@ class GameController : public engine::Component {
   // The settings screen, opened and closed like the shop (game/settings/).
   void LoadSettings();
   void BackFromSettings();
+
+  // ---- Comfort: buzzes and reduced motion (game/settings/comfort.cpp) ------------------
+  std::string comfortFile;  // where they are kept; empty: in memory only
+  ComfortOptions comfort;
+  void LoadComfort();
+  void SaveComfort();
+  bool HapticsOffered() const;  // the device can buzz
+  bool ReducedMotion() const;   // the player's choice, else the device's wish
+  void Buzz(int milliseconds);
+  // The camera's moves, softened when motion is reduced: a gentler ease,
+  // and a smaller tilt at a fall. Durations and completions stay.
+  engine::Ease CameraEase() const;
+  Vector3 CameraFallRotation() const;
 
   // ---- Services ---------------------------------------------------------------------
   ObjectRef videoAdButton;

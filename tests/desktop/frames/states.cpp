@@ -167,6 +167,7 @@ std::unique_ptr<Stage> Reach(const std::string& state, int width, int height,
   } else if (state == "settings-muted") {
     plan.muted = true;
   } else if (state != "menu" && state != "privacy" && state != "settings" &&
+             state != "settings-phone" &&
              state != "leaderboard" && state != "achievements") {
     error = "no state '" + state + "'";
     return nullptr;
@@ -187,7 +188,9 @@ std::unique_ptr<Stage> Reach(const std::string& state, int width, int height,
     ok = Menu(*stage);
     sdk::PublisherSdk::privacy().ShowPrivacyForm();
     s.Run(0.6);
-  } else if (state == "settings" || state == "settings-muted") {
+  } else if (state == "settings" || state == "settings-muted" || state == "settings-phone") {
+    // A phone that can buzz and wishes for less motion.
+    s.platform().canVibrate = s.platform().prefersReducedMotion = state == "settings-phone";
     ok = Menu(*stage) && s.Press("SettingsButton");
     s.Run(1.0);  // its slide is over
     if (!ok) error = "the settings button did not answer";
