@@ -167,7 +167,10 @@ std::unique_ptr<GameHost> GameHost::Start(engine::Platform& platform, const Host
   // main-thread dispatcher installs itself once the scene is up.
   engine.RunAtApplicationStart(&game::MainThreadDispatcher::Initialize);
   host->controller_ = &game::BuildGameScene(engine, host->assets_);
-  if (host->progress_) host->controller_->comfortFile = host->progress_->comfortFile();
+  if (host->progress_) {
+    host->controller_->comfortFile = host->progress_->comfortFile();
+    host->controller_->dailyFile = host->progress_->dailyFile();
+  }
 
   // 5. The publisher SDK's house stand-in.
   host->sdk_ = std::make_unique<sdk::HouseSdk>(

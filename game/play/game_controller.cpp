@@ -9,6 +9,7 @@
 #include "game/screens/screen_events.h"
 #include "game/services/ad_script.h"
 #include "game/settings/sound_controller.h"
+#include "game/track/floor.h"
 
 namespace game {
 
@@ -72,7 +73,8 @@ void GameController::Awake() {
 }
 
 void GameController::Start() {
-  LoadComfort();  // the device's own switches, beside the progress
+  LoadComfort();  // the device's own switches and the day's best, beside the progress
+  LoadDailyBest();
   engine::PreferenceStore& store = engine().preferences();
   StartSequence("BuildAllItemsOnce", BuildAllItemsOnce());
   if (store.GetInt("Volume", 1) == 0) SoundOnOff();
@@ -197,6 +199,7 @@ void GameController::GameOver(bool withFallAnim) {
   engine().SetTimeScale(1);
   PlaySound("failSound");
   Buzz(kFallBuzzMs);
+  RecordDailyRound();
   if (playerShadow) playerShadow->SetActive(false);
   if (playerBall) {
     Transform& ball = playerBall->transform();
@@ -243,10 +246,15 @@ void GameController::ResetGame() {
 }
 
 void GameController::PrepareRound(uint64_t newTrackSeed, uint64_t newPlaySeed) {
+  // The menu's own tweens run on; only what moves the old blocks stops.
+  StopSequence("BuildFirstFloors");
+  for (Transform* block : floorList) {
+    engine().tweens().Cancel(block->gameObject());
+    if (const auto* floor = block->gameObject().GetComponent<Floor>(); floor && floor->subFloor)
+      engine().tweens().Cancel(*floor->subFloor);
+  }
   rotationList.clear();
-  if (startGameCollider) startGameCollider->SetActive(true);
   DeleteOldFloors();
-  SetupPlayer();
   StartNewGame(newTrackSeed, newPlaySeed);
 }
 

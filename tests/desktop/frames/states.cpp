@@ -4,6 +4,7 @@
 
 #include "engine/input/scroll_area.h"
 #include "engine/platform/services_screens.h"
+#include "game/play/daily_track.h"
 #include "game/play/game_controller.h"
 #include "sdk/publisher_sdk.h"
 
@@ -167,7 +168,7 @@ std::unique_ptr<Stage> Reach(const std::string& state, int width, int height,
   } else if (state == "settings-muted") {
     plan.muted = true;
   } else if (state != "menu" && state != "privacy" && state != "settings" &&
-             state != "settings-phone" &&
+             state != "settings-phone" && state != "menu-daily" &&
              state != "leaderboard" && state != "achievements") {
     error = "no state '" + state + "'";
     return nullptr;
@@ -184,6 +185,14 @@ std::unique_ptr<Stage> Reach(const std::string& state, int width, int height,
     if (!ok) error = "the round did not start";
   } else if (state == "menu") {
     ok = Menu(*stage);
+  } else if (state == "menu-daily") {
+    // The day's track chosen, with a best of the day.
+    ok = Menu(*stage);
+    gc.dailyBestDay = game::daily::DayOf(s.engine().services().WallClockNow());
+    gc.dailyBestPoints = 23;
+    ok = ok && s.Press("DailyTrackButton");
+    s.Run(1.5);
+    if (!ok) error = "the daily track button did not answer";
   } else if (state == "privacy") {
     ok = Menu(*stage);
     sdk::PublisherSdk::privacy().ShowPrivacyForm();

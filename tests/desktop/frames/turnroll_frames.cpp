@@ -60,6 +60,8 @@ constexpr Thresholds kThresholds[] = {
     {"shop-", 4.5, 3, 0},
     {"settings", 4.5, 3, 0},
     {"settings-muted", 4.5, 3, 0},
+    {"settings-phone", 4.5, 3, 0},
+    {"menu-daily", 4.5, 3, 0},
     {"leaderboard", 4.5, 3, 0, "Main Camera/LeaderboardScreen"},
     {"achievements", 4.5, 3, 0, "Main Camera/AchievementsScreen"},
     {"ball-theme-", 0, 0, 3},
