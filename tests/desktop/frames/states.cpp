@@ -130,10 +130,10 @@ void PlayedForAWhile(engine::GameServices& services) {
 }  // namespace
 
 std::vector<std::string> StateNames(bool withBallThemes) {
-  std::vector<std::string> names = {"menu",       "round",          "theme-change", "score",
-                                    "score-best", "score-hide",     "tutorial",     "video",
-                                    "privacy",    "shop-balls",     "shop-end",     "shop-floors",
-                                    "settings",   "settings-muted", "leaderboard",  "achievements"};
+  std::vector<std::string> names = {
+      "menu",     "round",          "theme-change", "score",        "score-best",     "score-hide",
+      "tutorial", "video",          "privacy",      "shop-balls",   "shop-end",       "shop-floors",
+      "settings", "settings-muted", "leaderboard",  "achievements", "settings-phone", "menu-daily"};
   if (withBallThemes) {
     for (int i = 0; i < kThemes; ++i) names.push_back("ball-theme-" + std::to_string(i));
   }
@@ -168,8 +168,8 @@ std::unique_ptr<Stage> Reach(const std::string& state, int width, int height,
   } else if (state == "settings-muted") {
     plan.muted = true;
   } else if (state != "menu" && state != "privacy" && state != "settings" &&
-             state != "settings-phone" && state != "menu-daily" &&
-             state != "leaderboard" && state != "achievements") {
+             state != "settings-phone" && state != "menu-daily" && state != "leaderboard" &&
+             state != "achievements") {
     error = "no state '" + state + "'";
     return nullptr;
   }

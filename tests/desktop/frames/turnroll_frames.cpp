@@ -353,8 +353,9 @@ int Usage(const char* why) {
                "usage: turnroll-frames [--check] [--png DIR] [--state NAME]... [--size WxH]...\n"
                "                       [--language NAME]...\n"
                "States: menu round theme-change score score-best score-hide tutorial video\n"
-               "privacy shop-balls shop-end shop-floors settings settings-muted leaderboard\n"
-               "achievements ball-theme-0..9. Without --state: the contrast check's set.\n",
+               "privacy shop-balls shop-end shop-floors settings settings-muted settings-phone\n"
+               "menu-daily leaderboard achievements ball-theme-0..9. Without --state: the\n"
+               "contrast check's set.\n",
                why);
   return 2;
 }
