@@ -183,6 +183,12 @@ int RunGame(const Options& options) {
       break;
     }
     window.SwapBuffers();
+    if (options.firstFrame) {
+      // The launcher subtracts the moment it started us: exec to first frame.
+      const auto wall = std::chrono::system_clock::now().time_since_epoch();
+      std::printf("first frame at %.6f\n", std::chrono::duration<double>(wall).count());
+      break;
+    }
 
     // Vsync paces the frame where there is one; the cap holds 60 fps where
     // there is none (Xvfb) or where the driver ignores it. Deadlines follow a

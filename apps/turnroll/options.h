@@ -16,6 +16,7 @@ struct Options {
   double after = 2;                              // --after SECONDS: when to take it
   std::string scriptPath;                        // --script FILE, the simulator's format
   bool stats = false;                            // --stats: frame pacing at exit
+  bool firstFrame = false;                       // --first-frame: time the launch, then exit
   std::string storeDir;                          // --store DIR; empty: the user's data folder
   std::string picturesDir;                       // --pictures DIR; empty: the user's pictures
   host::BotKind bot = host::BotKind::None;       // --bot: who taps besides you
