@@ -143,6 +143,10 @@ if(TURNROLL_BENCH)
   if(font_outputs)
     add_dependencies(turnroll-render-bench turnroll_fonts)
   endif()
+  # The least GLFW + GLES 3 program for the same start-up and frames.
+  add_executable(turnroll-baseline-gl ${CMAKE_SOURCE_DIR}/bench/baselines/gl/baseline_gl.cpp)
+  target_include_directories(turnroll-baseline-gl PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(turnroll-baseline-gl PRIVATE PkgConfig::TURNROLL_GLFW PkgConfig::TURNROLL_GLES)
 endif()
 
 if(TURNROLL_TESTS)
