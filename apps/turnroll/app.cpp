@@ -70,6 +70,16 @@ int RunGame(const Options& options) {
       [&window](const std::string& text) { return window.SetClipboard(text); },
       options.picturesDir);
   backends::desktop::DesktopPlatform platform(opener, &shareSheet);
+  // The sound device opens while the window and its context come up; the
+  // game gets it before it starts.
+  std::optional<backends::desktop::OpenALAudio> audio;
+  std::thread openAudio([&] { audio.emplace([&](std::string_view line) { platform.Log(line); }); });
+  struct Joined {
+    std::thread& thread;
+    ~Joined() {
+      if (thread.joinable()) thread.join();
+    }
+  } joined{openAudio};
   std::string error;
   const backends::desktop::WindowRequest size{options.width, options.height, options.explicitSize};
   if (!window.Open(size, "Turnroll", true, error)) {
@@ -86,7 +96,6 @@ int RunGame(const Options& options) {
     std::fprintf(stderr, "turnroll: cannot draw: %s\n", error.c_str());
     return 2;
   }
-  backends::desktop::OpenALAudio audio([&](std::string_view line) { platform.Log(line); });
 
   int fbWidth = 0, fbHeight = 0;
   window.FramebufferSize(fbWidth, fbHeight);
@@ -110,7 +119,8 @@ int RunGame(const Options& options) {
                         : engine::Localization::LanguageForLocale(locale ? locale : "");
   config.ads = options.ads;
   config.signIn = options.signIn;
-  config.audio = &audio;
+  openAudio.join();
+  config.audio = &*audio;
   // Without a bot or a script the player plays; autoplay only follows.
   config.bot = options.bot;
   config.botErrorMs = options.botErrorMs;

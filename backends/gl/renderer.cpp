@@ -165,6 +165,7 @@ void Renderer::Render(const engine::Scene& scene, const engine::Camera* camera, 
   fogFar_ = std::min(farZ, 75.0f);
 
   atlas_.SetLanguage(scene.engine().localization().currentLanguage());
+  if (std::string late = atlas_.TakeLateErrors(); !late.empty()) log_("font: " + late);
   Collect(scene.engine().renderables());
 
   glEnable(GL_DEPTH_TEST);
