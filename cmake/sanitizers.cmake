@@ -1,0 +1,37 @@
+# The unit, game and desktop tests once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer: the ctest "sanitizers.asan" (label "asan")
+# builds them with the "debug" preset into build-debug/ and runs them there
+# (tests/sanitizers/asan.sh). Only a build without sanitizers registers it;
+# the sanitized build names what that test builds.
+if(NOT TURNROLL_TESTS)
+  return()
+endif()
+get_target_property(_test_sources turnroll-tests SOURCES)
+list(FILTER _test_sources EXCLUDE REGEX "/tests/sanitizers/")
+set_property(TARGET turnroll-tests PROPERTY SOURCES ${_test_sources})
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
+  if(TARGET turnroll-gl-tests)
+    target_sources(turnroll-gl-tests
+                   PRIVATE ${CMAKE_SOURCE_DIR}/tests/sanitizers/keep_libraries_loaded.cpp)
+  endif()
+  add_custom_target(turnroll-asan-tests)
+  foreach(target turnroll-tests turnroll-desktop-tests turnroll-gl-tests turnroll-sim
+                 turnroll-fuzzers)
+    if(TARGET ${target})
+      add_dependencies(turnroll-asan-tests ${target})
+    endif()
+  endforeach()
+  return()
+endif()
+include(CheckCXXSourceCompiles)
+set(CMAKE_REQUIRED_FLAGS "-fsanitize=address,undefined")
+set(CMAKE_REQUIRED_LINK_OPTIONS -fsanitize=address,undefined)
+check_cxx_source_compiles("int main() { return 0; }" TURNROLL_HAVE_ASAN)
+unset(CMAKE_REQUIRED_FLAGS)
+unset(CMAKE_REQUIRED_LINK_OPTIONS)
+if(NOT TURNROLL_HAVE_ASAN)
+  message(STATUS "AddressSanitizer not available: the asan test is left out")
+  return()
+endif()
+add_test(NAME sanitizers.asan COMMAND sh ${CMAKE_SOURCE_DIR}/tests/sanitizers/asan.sh)
+set_tests_properties(sanitizers.asan PROPERTIES LABELS asan TIMEOUT 2400)
