@@ -5,7 +5,9 @@
 // the values behind the seal as well as the seal itself.
 //
 // Whatever loads, a save lands: a second store opened on the folder holds
-// exactly what the first held after it.
+// exactly what the first held after it. When the harness sealed every slot
+// there is, it knows which one must win: the newest that decodes, else none.
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -71,9 +73,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteSlot(folder / "progress.b", b, flags & kSealB, aNewer ? 1 : 2);
   }
 
+  // The slot the store must load, when every slot there is was sealed here.
+  const bool hasB = !(flags & (kNoB | kBIsFolder));
+  std::optional<std::vector<std::uint8_t>> expected;
+  const bool fits = size + engine::seal::kOverheadBytes <= engine::snapshot::kMaxFileBytes;
+  if (fits && (flags & kSealA) && (!hasB || (flags & kSealB))) {
+    std::string error;
+    const auto valuesA = engine::snapshot::Decode(a, error);
+    const auto valuesB = hasB ? engine::snapshot::Decode(b, error) : std::nullopt;
+    const auto& winner = valuesA && (aNewer || !valuesB) ? valuesA : valuesB;
+    expected.emplace();
+    if (winner)
+      engine::snapshot::Encode(*winner, *expected, error);
+    else
+      engine::snapshot::Encode({}, *expected, error);
+  }
+
   auto quiet = [](std::string_view) {};
   auto first = engine::FilePreferenceStore::Open(folder, Key(), quiet);
   fuzz::Check(first != nullptr, "a store always opens");
+  if (expected)
+    fuzz::Check(Encoded(*first) == *expected, "the newest slot that decodes is the one loaded");
   if (!first->persistent()) return 0;  // plays from memory and writes nothing
   first->SetInt("fuzz.probe", first->GetInt("fuzz.probe") + 1);
   const std::vector<std::uint8_t> held = Encoded(*first);
