@@ -10,13 +10,17 @@ get_target_property(_test_sources turnroll-tests SOURCES)
 list(FILTER _test_sources EXCLUDE REGEX "/tests/sanitizers/")
 set_property(TARGET turnroll-tests PROPERTY SOURCES ${_test_sources})
 if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
-  if(TARGET turnroll-gl-tests)
-    target_sources(turnroll-gl-tests
-                   PRIVATE ${CMAKE_SOURCE_DIR}/tests/sanitizers/keep_libraries_loaded.cpp)
-  endif()
+  foreach(target turnroll-gl-tests turnroll)
+    if(TARGET ${target})
+      target_sources(${target}
+                     PRIVATE ${CMAKE_SOURCE_DIR}/tests/sanitizers/keep_libraries_loaded.cpp)
+    endif()
+  endforeach()
+  # The test programs, the game and what its shell tests need beside it.
   add_custom_target(turnroll-asan-tests)
   foreach(target turnroll-tests turnroll-desktop-tests turnroll-gl-tests turnroll-sim
-                 turnroll-fuzzers)
+                 turnroll-fuzzers turnroll turnroll_textures turnroll-screenshot-check
+                 turnroll-set-dpi)
     if(TARGET ${target})
       add_dependencies(turnroll-asan-tests ${target})
     endif()

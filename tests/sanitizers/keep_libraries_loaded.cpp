@@ -1,7 +1,7 @@
-// Linked into the sanitized build's GL test program only. The GL driver
-// keeps a few allocations for the life of the process, which the leak check
-// at exit would report; tests/sanitizers/lsan.supp suppresses them by the
-// library that made them. By then the window system has unloaded the driver,
-// and a leak whose library has no name any more matches no suppression. So
-// here nothing is unloaded: every library keeps its name until exit.
+// Linked into the sanitized build's GL test program and game only. The GL
+// driver keeps a few allocations for the life of the process, pointed to
+// from its own globals. The window system unloads the driver before the
+// leak check at exit, which then sees those blocks unreachable and reports
+// them under a library that has no name any more, which no suppression can
+// match. Unloading nothing keeps them reachable, and every library named.
 extern "C" int dlclose(void*) { return 0; }
