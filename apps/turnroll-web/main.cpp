@@ -70,8 +70,9 @@ EM_JS(void, turnroll_publish_status, (int points, int gameOver, int screen, int 
 EM_JS(void, turnroll_trace_line, (const char* line), { console.log("trace: " + UTF8ToString(line)); });
 
 // A file of the site, fetched into the virtual file system as this build's
-// version of it; then turnroll_fetched(ok) with 1, or 0 when it failed.
-EM_JS(void, turnroll_fetch_file, (const char* name, const char* path), {
+// version of it; then turnroll_fetched(ticket, 1), or (ticket, 0) with one
+// line said when it failed.
+EM_JS(void, turnroll_fetch_file, (const char* name, const char* path, int ticket), {
   var url = Module.locateFile ? Module.locateFile(UTF8ToString(name)) : UTF8ToString(name);
   var target = UTF8ToString(path);
   fetch(url).then(function (r) {
@@ -79,10 +80,10 @@ EM_JS(void, turnroll_fetch_file, (const char* name, const char* path), {
     return r.arrayBuffer();
   }).then(function (data) {
     FS.writeFile(target, new Uint8Array(data));
-    _turnroll_fetched(1);
+    _turnroll_fetched(ticket, 1);
   }).catch(function (e) {
-    console.log("font: cannot fetch " + url + ": " + e);
-    _turnroll_fetched(0);
+    console.log("cannot fetch " + url + ": " + e);
+    _turnroll_fetched(ticket, 0);
   });
 });
 
@@ -90,10 +91,12 @@ EM_JS(void, turnroll_fetch_file, (const char* name, const char* path), {
 
 // The baked fonts, named as the scene's fonts are; those of every language
 // come with the page's data, a language's own are fetched before its scene.
+backends::gl::FontFile BakedFont(const host::FontFileName& f) {
+  return {f.name, std::string(kAssetDir) + "/fonts/" + f.file, 0, f.language};
+}
 std::vector<backends::gl::FontFile> FontFiles(const std::vector<host::FontFileName>& names) {
   std::vector<backends::gl::FontFile> files;
-  for (const host::FontFileName& f : names)
-    files.push_back({f.name, std::string(kAssetDir) + "/fonts/" + f.file, 0, f.language});
+  for (const host::FontFileName& f : names) files.push_back(BakedFont(f));
   return files;
 }
 
@@ -104,6 +107,12 @@ struct App {
   std::unique_ptr<backends::desktop::OpenALAudio> audio;
   std::unique_ptr<host::GameHost> host;  // after the audio device: the engine plays on it
   std::vector<backends::gl::FontFile> fonts = FontFiles(host::BaseFontFiles());
+  // The site's files being fetched: the language's own fonts (the game
+  // starts when the last is in) and the images not in the page's data (the
+  // shop's textured balls, fetched when first drawn), by ticket.
+  std::vector<host::FontFileName> languageFonts;
+  size_t fontsWaiting = 0;
+  std::vector<std::string> images;
   host::HostConfig config;  // until the game starts
   double launch = 0, last = 0;
   bool first = true, hidden = false, paused = false, quitting = false;
@@ -120,8 +129,19 @@ struct App {
       renderer.reset();
       return false;
     }
+    renderer->SetTextureFetch([this](const std::string& name, const std::string& path) {
+      images.push_back(name);
+      Fetch("textures/" + name + ".png", path, static_cast<int>(images.size() - 1));
+      return true;
+    });
     return true;
   }
+
+  // Tickets: an image's index in `images`, or -1 - a font's in `languageFonts`.
+  static void Fetch(const std::string& name, const std::string& path, int ticket) {
+    turnroll_fetch_file(name.c_str(), path.c_str(), ticket);
+  }
+  void Fetched(int ticket, bool ok);
 
   // Hidden tab or lost context: the round waits.
   void UpdatePause() {
@@ -230,17 +250,27 @@ void StartGame(App* app) {
 
 }  // namespace
 
-// The language's own font has arrived (or could not be fetched: its
-// characters are then missing, and the game plays on).
-extern "C" EMSCRIPTEN_KEEPALIVE void turnroll_fetched(int ok) {
-  if (!gApp) return;
-  if (ok && gApp->renderer) {
-    const std::vector<backends::gl::FontFile> more =
-        FontFiles({*host::LanguageFontFile(gApp->config.language)});
-    gApp->renderer->AddFonts(more);
-    gApp->fonts.insert(gApp->fonts.end(), more.begin(), more.end());
+void App::Fetched(int ticket, bool ok) {
+  if (ticket >= 0) {
+    // An image that did not come stays plain (the fetch said why).
+    if (ok && renderer && static_cast<size_t>(ticket) < images.size())
+      renderer->TextureArrived(images[static_cast<size_t>(ticket)]);
+    return;
   }
-  StartGame(gApp);
+  // A language's own font (one that could not be fetched leaves its
+  // characters missing, and the game plays on).
+  const size_t font = static_cast<size_t>(-1 - ticket);
+  if (font >= languageFonts.size() || fontsWaiting == 0) return;
+  if (ok) {
+    const backends::gl::FontFile file = BakedFont(languageFonts[font]);
+    if (renderer) renderer->AddFonts({file});
+    fonts.push_back(file);
+  }
+  if (--fontsWaiting == 0) StartGame(this);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void turnroll_fetched(int ticket, int ok) {
+  if (gApp) gApp->Fetched(ticket, ok != 0);
 }
 
 // Tests only (?trace): an address through the game's own path, as a button
@@ -355,13 +385,15 @@ int main(int argc, char** argv) {
     app->Log(config.bot == host::BotKind::Perfect ? "bot: the perfect bot plays"
                                                   : "bot: the random bot plays");
   }
-  // Chinese and Japanese fetch their own face first; its glyphs must be
-  // in before the scene's labels are drawn.
-  if (auto cjk = host::LanguageFontFile(config.language)) {
-    turnroll_fetch_file(("fonts/" + cjk->file).c_str(),
-                        (std::string(kAssetDir) + "/fonts/" + cjk->file).c_str());
-  } else {
-    StartGame(app);
+  // Russian, Chinese and Japanese fetch their own faces first; their glyphs
+  // must be in before the scene's labels are drawn.
+  app->languageFonts = host::LanguageFontFiles(config.language);
+  app->fontsWaiting = app->languageFonts.size();
+  for (size_t i = 0; i < app->languageFonts.size(); ++i) {
+    const std::string& file = app->languageFonts[i].file;
+    App::Fetch("fonts/" + file, std::string(kAssetDir) + "/fonts/" + file,
+               -1 - static_cast<int>(i));
   }
+  if (app->languageFonts.empty()) StartGame(app);
   return 0;
 }

@@ -1,9 +1,8 @@
 #include "backends/gl/font_atlas.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "backends/gl/textures.h"
 
@@ -30,7 +29,7 @@ FontAtlas::~FontAtlas() {
 
 bool FontAtlas::AddFont(const std::string& name, const std::string& path, int face,
                         const std::string& language, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
+  std::FILE* in = std::fopen(path.c_str(), "rb");
   if (!in) {
     error = "cannot open the font file " + path;
     return false;
@@ -38,7 +37,10 @@ bool FontAtlas::AddFont(const std::string& name, const std::string& path, int fa
   Font font;
   font.name = name;
   font.language = language;
-  font.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  unsigned char chunk[4096];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;)
+    font.data.insert(font.data.end(), chunk, chunk + n);
+  std::fclose(in);
   if (path.size() > 6 && path.compare(path.size() - 6, 6, ".atlas") == 0) {
     if (!AddBaked(font, path, error)) return false;
     fonts_.push_back(std::move(font));
@@ -204,15 +206,20 @@ const Glyph& FontAtlas::Get(int font, uint32_t codepoint) {
   const uint64_t key = Key(font, codepoint);
   auto it = glyphs_.find(key);
   if (it != glyphs_.end()) return it->second;
-  // The text's own font first, then the language's own, then the others.
+  // The text's own font first, then the language's own of the same name
+  // (the face's own Cyrillic), then the language's other own, then the others.
   Glyph found;
   const Sourced& own = FromSource(font, codepoint);
   bool has = own.has;
   if (has) found = own.glyph;
-  for (int pass = 0; pass < 2 && !has; ++pass) {
+  const std::string& name = fonts_[static_cast<size_t>(font)].name;
+  for (int pass = 0; pass < 3 && !has; ++pass) {
     for (int other = 0; other < static_cast<int>(fonts_.size()) && !has; ++other) {
-      const std::string& language = fonts_[static_cast<size_t>(other)].language;
-      const bool wanted = pass == 0 ? !language.empty() && language == language_ : language.empty();
+      const Font& source = fonts_[static_cast<size_t>(other)];
+      const bool spoken = !source.language.empty() && source.language == language_;
+      const bool wanted = pass == 0   ? spoken && source.name == name
+                          : pass == 1 ? spoken
+                                      : source.language.empty();
       if (other == font || !wanted) continue;
       const Sourced& s = FromSource(other, codepoint);
       if (s.has) {

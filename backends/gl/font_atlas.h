@@ -52,8 +52,9 @@ class FontAtlas {
   // file as the source `name`; returns false (with a reason) when it cannot
   // be read or parsed. The first one added is the default. Sources may be
   // added after CreateTexture; the glyphs already drawn stay where they are.
-  // A source with a `language` is that language's own (its CJK face): other
-  // fonts fall back on it only while that language is current.
+  // A source with a `language` is that language's own (its CJK face, or its
+  // Cyrillic of a face under that face's name): other fonts fall back on it
+  // only while that language is current.
   bool AddFont(const std::string& name, const std::string& path, int face,
                const std::string& language, std::string& error);
   // The current language (the localization's name): which language's own
@@ -67,8 +68,9 @@ class FontAtlas {
   GLuint texture() const { return texture_; }
 
   // The glyph of `font` (an index from Find), or of the fallback: the
-  // current language's own source, then the others in the order they were
-  // added, never another language's own.
+  // current language's own source of the same name, its other own ones,
+  // then the others in the order they were added, never another language's
+  // own.
   const Glyph& Get(int font, uint32_t codepoint);
   // Line height and ascent of the default font, in em units. Every font is
   // laid out with them, so switching a text's font keeps its size and place.

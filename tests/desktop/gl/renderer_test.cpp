@@ -430,10 +430,13 @@ class BakedTextTest : public RendererTest {
             {"display", dir + "/turnroll-display.atlas"},
             {"icons", dir + "/turnroll-icons.atlas"},
             {"chinese", dir + "/turnroll-cjk-zh.atlas", 0, "Chinese"},
-            {"japanese", dir + "/turnroll-cjk-ja.atlas", 0, "Japanese"}};
+            {"japanese", dir + "/turnroll-cjk-ja.atlas", 0, "Japanese"},
+            {"ui", dir + "/turnroll-cyrillic-ui.atlas", 0, "Russian"},
+            {"display", dir + "/turnroll-cyrillic-display.atlas", 0, "Russian"}};
   }
   void Speak(const char* language) {
-    ASSERT_TRUE(eng_.localization().Load("Term,English,Chinese,Japanese\nX,x,x,x\n"));
+    ASSERT_TRUE(
+        eng_.localization().Load("Term,English,Chinese,Japanese,Russian\nX,x,x,x,x\n"));
     ASSERT_TRUE(eng_.localization().SetLanguage(language));
   }
   void SetUp() override {
@@ -471,6 +474,25 @@ TEST_F(BakedTextTest, JapaneseFindsItsGlyphsWhateverFontALabelHas) {
   text.characterSize = 0.25f;
   Draw();
   EXPECT_EQ(renderer_.counts().glyphs, 9);
+}
+
+TEST_F(BakedTextTest, RussianTakesItsCyrillicFromTheFileOfItsLabelsFace) {
+  const engine::Font ui{"ui"}, display{"display"};
+  engine::TextMesh& text = Label("ЖЯ", 1.0f, &display);
+  Draw();
+  EXPECT_EQ(renderer_.counts().glyphs, 0) << "Cyrillic is Russian's own";
+
+  Speak("Russian");
+  Draw();
+  EXPECT_EQ(renderer_.counts().glyphs, 2);
+  const long displayShape = RedSum();
+  text.font = &ui;
+  Draw();
+  const long uiShape = RedSum();
+  EXPECT_NE(displayShape, uiShape) << "each face keeps its own Cyrillic";
+  text.font = nullptr;
+  Draw();
+  EXPECT_EQ(RedSum(), uiShape) << "a label without a font is in the UI face";
 }
 
 TEST_F(BakedTextTest, AnIconFillsItsLineAndSitsOnTheTextsMiddle) {
