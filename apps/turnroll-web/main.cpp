@@ -116,7 +116,8 @@ struct App {
   host::HostConfig config;  // until the game starts
   double launch = 0, last = 0;
   bool first = true, hidden = false, paused = false, quitting = false;
-  bool testHooks = false;  // ?trace: window.turnrollTest may reach the game
+  bool testHooks = false;         // ?trace: window.turnrollTest may reach the game
+  std::vector<std::string> args;  // the page's, until the game starts
 
   void Log(std::string_view line) { platform.Log(line); }
 
@@ -318,31 +319,51 @@ extern "C" EMSCRIPTEN_KEEPALIVE void turnroll_web_back() {
   if (gApp) gApp->canvas.BackPressed();
 }
 
+// Start-up in pieces, each its own task, so that none holds the page's
+// input for long: the context, then the renderer and the sound, then the
+// options and the game (fetching the language's fonts first where it has
+// its own). setTimeout, not a frame: nothing is drawn before the game runs.
+void Later(void (*step)(void*), App* app) { emscripten_async_call(step, app, 0); }
+
+void StartOptions(void* p);
+
+void StartDrawing(void* p) {
+  App* app = static_cast<App*>(p);
+  if (!app->StartRenderer()) {
+    EM_ASM({ turnrollFailed("this browser cannot draw the game"); });
+    return;
+  }
+  app->audio =
+      std::make_unique<backends::desktop::OpenALAudio>([app](std::string_view l) { app->Log(l); });
+  Later(StartOptions, app);
+}
+
 int main(int argc, char** argv) {
   // Lives for as long as the tab: the browser owns the loop.
   App* app = new App();
   gApp = app;
+  app->args.assign(argv + std::min(argc, 1), argv + argc);
   std::string error;
   if (!app->canvas.Open("#canvas", error)) {
     app->Log(error);
     EM_ASM({ turnrollFailed(UTF8ToString($0)); }, error.c_str());
     return 1;
   }
-  if (!app->StartRenderer()) {
-    EM_ASM({ turnrollFailed("this browser cannot draw the game"); });
-    return 1;
-  }
-  app->audio =
-      std::make_unique<backends::desktop::OpenALAudio>([app](std::string_view l) { app->Log(l); });
+  Later(StartDrawing, app);
+  return 0;
+}
 
+void StartOptions(void* p) {
+  App* app = static_cast<App*>(p);
+  const std::vector<std::string>& args = app->args;
   host::HostConfig& config = app->config;
   config.seed = static_cast<uint64_t>(emscripten_get_now() * 1000.0) | 1;
   bool printTrace = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    const std::string_view value = i + 1 < argc ? argv[i + 1] : "";
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    const std::string_view value = i + 1 < args.size() ? std::string_view(args[i + 1]) : "";
     std::string problem;
-    if (arg == "--bot" && i + 1 < argc) {
+    if (arg == "--bot" && i + 1 < args.size()) {
       ++i;
       static const host::Choices<host::BotKind> bots = {{"perfect", host::BotKind::Perfect},
                                                         {"random", host::BotKind::Random},
@@ -351,11 +372,11 @@ int main(int argc, char** argv) {
       if (!problem.empty())
         app->Log("unknown bot " + host::Quote(value) + " (perfect or random); you play");
       continue;
-    } else if (arg == "--seed" && i + 1 < argc) {
+    } else if (arg == "--seed" && i + 1 < args.size()) {
       ++i;
       problem = host::ParseInteger<uint64_t>(arg, value, 0, std::numeric_limits<uint64_t>::max(),
                                              config.seed);
-    } else if (arg == "--bot-error-ms" && i + 1 < argc) {
+    } else if (arg == "--bot-error-ms" && i + 1 < args.size()) {
       ++i;
       problem = host::ParseAmount(arg, value, "milliseconds", true, config.botErrorMs);
     } else if (arg == "--trace") {
@@ -395,5 +416,4 @@ int main(int argc, char** argv) {
                -1 - static_cast<int>(i));
   }
   if (app->languageFonts.empty()) StartGame(app);
-  return 0;
 }
