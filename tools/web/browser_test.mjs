@@ -692,6 +692,24 @@ await check("shop: gems from a finished video buy a ball, it is equipped, and th
   assert.deepEqual(errs, []);
 });
 
+await check("shop: an image that cannot be fetched is said once, and the game plays on", async () => {
+  const ctx = await browser.newContext(phone3);
+  await ctx.route("**/textures/**", (route) => route.fulfill({ status: 404, body: "" }));
+  const { p, errs, lines } = await menuWithHooks(ctx);
+  await menuSettled(p);
+  await tapUntil(p, "ShopButton", () => window.turnrollTest.locate("BallItem5") !== null);
+  await waitStatus(p, () => window.turnrollStatus.frames > 0, null, 5000);
+  const failures = () => lines.filter((l) => l.includes("cannot fetch"));
+  for (const deadline = Date.now() + 30000; failures().length === 0 && Date.now() < deadline;) await p.waitForTimeout(200);
+  const frames = (await status(p)).frames;
+  await waitStatus(p, (f) => window.turnrollStatus.frames > f + 5, frames, 30000);
+  const said = failures();
+  assert.ok(said.length > 0, "no failed fetch was said");
+  assert.equal(new Set(said).size, said.length, `a failure said twice: ${said}`);
+  assert.ok(said.every((l) => /textures\/ball_\w+\.png.*404/.test(l)), said.join("; "));
+  assert.deepEqual(errs, []);
+});
+
 // The settings screen slides in beside the menu; its buttons take taps once
 // it stands at the middle of the canvas.
 const openSettings = async (p) => {
