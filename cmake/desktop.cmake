@@ -78,9 +78,9 @@ add_executable(turnroll ${turnroll_app_sources})
 target_link_libraries(turnroll PRIVATE turnroll_host turnroll_gl turnroll_desktop turnroll_render_setup)
 
 # Fonts: the glyphs the game can show, baked at build time from Debian's
-# fonts into distance-field atlases (tools/font_atlas). Latin and Cyrillic
-# in a display and a UI face; Chinese and Japanese each in a file of its own
-# that only its language loads; the icons the UI names.
+# fonts into distance-field atlases (tools/font_atlas). Latin in a display
+# and a UI face; Cyrillic in the same two faces, Chinese and Japanese each in
+# files of their own that only their language needs; the icons the UI names.
 set(TURNROLL_DISPLAY_FONT /usr/share/fonts/opentype/inter/InterDisplay-ExtraBold.otf)
 set(TURNROLL_UI_FONT /usr/share/fonts/opentype/inter/Inter-Bold.otf)
 set(TURNROLL_CJK_FONT /usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc)
@@ -95,9 +95,11 @@ target_link_libraries(turnroll-bake-font-atlas PRIVATE ZLIB::ZLIB)
 target_compile_options(turnroll-bake-font-atlas PRIVATE -Wno-missing-field-initializers
                        -Wno-sign-compare -Wno-unused-function)
 set(terms ${CMAKE_SOURCE_DIR}/assets/i18n/terms.csv)
-# ASCII, the Russian alphabet, dashes, quotes, the ellipsis and the
-# multiplication sign, and every other character of the texts.
-set(latin_ranges 20-7E,410-44F,401,451,AB,BB,D7,2013-2014,2018-201E,2026)
+# ASCII, dashes, quotes, the ellipsis and the multiplication sign, and
+# every other Latin character of the texts; the whole Russian alphabet and
+# every other Cyrillic one of the texts.
+set(latin_ranges 20-7E,AB,BB,D7,2013-2014,2018-201E,2026)
+set(cyrillic_ranges 410-44F,401,451)
 set(font_outputs)
 # bake(OUTPUT FONT FACE ARGS...)
 function(turnroll_bake output font face)
@@ -118,6 +120,10 @@ endfunction()
 turnroll_bake(turnroll-display.atlas ${TURNROLL_DISPLAY_FONT} 0 --ranges ${latin_ranges}
               --latin-text ${terms})
 turnroll_bake(turnroll-ui.atlas ${TURNROLL_UI_FONT} 0 --ranges ${latin_ranges} --latin-text ${terms})
+turnroll_bake(turnroll-cyrillic-display.atlas ${TURNROLL_DISPLAY_FONT} 0 --ranges ${cyrillic_ranges}
+              --cyrillic-text ${terms})
+turnroll_bake(turnroll-cyrillic-ui.atlas ${TURNROLL_UI_FONT} 0 --ranges ${cyrillic_ranges}
+              --cyrillic-text ${terms})
 turnroll_bake(turnroll-icons.atlas ${TURNROLL_ICON_FONT} 0 --icons)
 # Every Chinese and Japanese character the texts use (and a few Chinese
 # extras); their digits and Latin come from the UI face, as in every other

@@ -14,11 +14,17 @@ std::vector<FontFileName> BaseFontFiles() {
           {"icons", "turnroll-icons.atlas", ""}};
 }
 
-std::optional<FontFileName> LanguageFontFile(std::string_view language) {
+std::vector<FontFileName> LanguageFontFiles(std::string_view language) {
   // The faces of Noto's collection: 0 Japanese, 2 Simplified Chinese.
-  if (language == "Chinese") return FontFileName{"chinese", "turnroll-cjk-zh.atlas", kNotoCjk, 2};
-  if (language == "Japanese") return FontFileName{"japanese", "turnroll-cjk-ja.atlas", kNotoCjk, 0};
-  return std::nullopt;
+  if (language == "Chinese") return {{"chinese", "turnroll-cjk-zh.atlas", kNotoCjk, 2}};
+  if (language == "Japanese") return {{"japanese", "turnroll-cjk-ja.atlas", kNotoCjk, 0}};
+  // Named as the faces they complete, so each text keeps its face.
+  if (language == "Russian")
+    return {
+        {"ui", "turnroll-cyrillic-ui.atlas", std::string(kInter) + "Inter-Bold.otf", 0, "Russian"},
+        {"display", "turnroll-cyrillic-display.atlas",
+         std::string(kInter) + "InterDisplay-ExtraBold.otf", 0, "Russian"}};
+  return {};
 }
 
 }  // namespace host

@@ -1,12 +1,12 @@
 // Which font files the game loads, by the engine::Font names its texts use
-// (game::SceneAssets, engine::ui::Style). Every language gets the Latin and
-// Cyrillic faces and the icons; Chinese and Japanese also their own CJK
-// face, a file of its own that no other language loads. Texts fall back
-// glyph by glyph on the faces loaded, so a Japanese text finds its kana in
-// the Japanese face whatever font the Chinese switch gave it.
+// (game::SceneAssets, engine::ui::Style). Every language gets the Latin faces
+// and the icons; Russian also the Cyrillic of both Latin faces, Chinese and
+// Japanese their own CJK face: files of their own that no other language
+// loads. Texts fall back glyph by glyph on the faces loaded, so a Japanese
+// text finds its kana in the Japanese face whatever font the Chinese switch
+// gave it.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,8 +24,10 @@ struct FontFileName {
 
 // For every language, the UI face first: texts without a font use it.
 std::vector<FontFileName> BaseFontFiles();
-// The CJK face of `language` (a language of the localization), if it has
-// one.
-std::optional<FontFileName> LanguageFontFile(std::string_view language);
+// The faces of `language` (a language of the localization) that only it
+// loads; none for most.
+std::vector<FontFileName> LanguageFontFiles(std::string_view language);
+// The languages that have faces of their own.
+inline constexpr const char* kLanguagesWithOwnFonts[] = {"Chinese", "Japanese", "Russian"};
 
 }  // namespace host

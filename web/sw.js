@@ -23,8 +23,10 @@ self.addEventListener("fetch", (event) => {
     event.respondWith(fetch(request).catch(() => caches.match("./", { cacheName: CACHE })));
     return;
   }
-  // A language's own font is fetched only by its players: kept once fetched.
-  const keep = new URL(request.url).pathname.includes("/fonts/");
+  // A language's own font and the shop's images are fetched only when
+  // needed: kept once fetched.
+  const path = new URL(request.url).pathname;
+  const keep = path.includes("/fonts/") || path.includes("/textures/");
   event.respondWith(caches.match(request, { cacheName: CACHE }).then((hit) => hit || fetch(request).then((response) => {
     if (keep && response.ok) {
       const copy = response.clone();

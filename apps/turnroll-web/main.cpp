@@ -70,8 +70,9 @@ EM_JS(void, turnroll_publish_status, (int points, int gameOver, int screen, int 
 EM_JS(void, turnroll_trace_line, (const char* line), { console.log("trace: " + UTF8ToString(line)); });
 
 // A file of the site, fetched into the virtual file system as this build's
-// version of it; then turnroll_fetched(ok) with 1, or 0 when it failed.
-EM_JS(void, turnroll_fetch_file, (const char* name, const char* path), {
+// version of it; then turnroll_fetched(ticket, 1), or (ticket, 0) with one
+// line said when it failed.
+EM_JS(void, turnroll_fetch_file, (const char* name, const char* path, int ticket), {
   var url = Module.locateFile ? Module.locateFile(UTF8ToString(name)) : UTF8ToString(name);
   var target = UTF8ToString(path);
   fetch(url).then(function (r) {
@@ -79,10 +80,10 @@ EM_JS(void, turnroll_fetch_file, (const char* name, const char* path), {
     return r.arrayBuffer();
   }).then(function (data) {
     FS.writeFile(target, new Uint8Array(data));
-    _turnroll_fetched(1);
+    _turnroll_fetched(ticket, 1);
   }).catch(function (e) {
-    console.log("font: cannot fetch " + url + ": " + e);
-    _turnroll_fetched(0);
+    console.log("cannot fetch " + url + ": " + e);
+    _turnroll_fetched(ticket, 0);
   });
 });
 
@@ -90,10 +91,12 @@ EM_JS(void, turnroll_fetch_file, (const char* name, const char* path), {
 
 // The baked fonts, named as the scene's fonts are; those of every language
 // come with the page's data, a language's own are fetched before its scene.
+backends::gl::FontFile BakedFont(const host::FontFileName& f) {
+  return {f.name, std::string(kAssetDir) + "/fonts/" + f.file, 0, f.language};
+}
 std::vector<backends::gl::FontFile> FontFiles(const std::vector<host::FontFileName>& names) {
   std::vector<backends::gl::FontFile> files;
-  for (const host::FontFileName& f : names)
-    files.push_back({f.name, std::string(kAssetDir) + "/fonts/" + f.file, 0, f.language});
+  for (const host::FontFileName& f : names) files.push_back(BakedFont(f));
   return files;
 }
 
@@ -104,10 +107,17 @@ struct App {
   std::unique_ptr<backends::desktop::OpenALAudio> audio;
   std::unique_ptr<host::GameHost> host;  // after the audio device: the engine plays on it
   std::vector<backends::gl::FontFile> fonts = FontFiles(host::BaseFontFiles());
+  // The site's files being fetched: the language's own fonts (the game
+  // starts when the last is in) and the images not in the page's data (the
+  // shop's textured balls, fetched when first drawn), by ticket.
+  std::vector<host::FontFileName> languageFonts;
+  size_t fontsWaiting = 0;
+  std::vector<std::string> images;
   host::HostConfig config;  // until the game starts
   double launch = 0, last = 0;
   bool first = true, hidden = false, paused = false, quitting = false;
-  bool testHooks = false;  // ?trace: window.turnrollTest may reach the game
+  bool testHooks = false;         // ?trace: window.turnrollTest may reach the game
+  std::vector<std::string> args;  // the page's, until the game starts
 
   void Log(std::string_view line) { platform.Log(line); }
 
@@ -120,8 +130,19 @@ struct App {
       renderer.reset();
       return false;
     }
+    renderer->SetTextureFetch([this](const std::string& name, const std::string& path) {
+      images.push_back(name);
+      Fetch("textures/" + name + ".png", path, static_cast<int>(images.size() - 1));
+      return true;
+    });
     return true;
   }
+
+  // Tickets: an image's index in `images`, or -1 - a font's in `languageFonts`.
+  static void Fetch(const std::string& name, const std::string& path, int ticket) {
+    turnroll_fetch_file(name.c_str(), path.c_str(), ticket);
+  }
+  void Fetched(int ticket, bool ok);
 
   // Hidden tab or lost context: the round waits.
   void UpdatePause() {
@@ -230,17 +251,27 @@ void StartGame(App* app) {
 
 }  // namespace
 
-// The language's own font has arrived (or could not be fetched: its
-// characters are then missing, and the game plays on).
-extern "C" EMSCRIPTEN_KEEPALIVE void turnroll_fetched(int ok) {
-  if (!gApp) return;
-  if (ok && gApp->renderer) {
-    const std::vector<backends::gl::FontFile> more =
-        FontFiles({*host::LanguageFontFile(gApp->config.language)});
-    gApp->renderer->AddFonts(more);
-    gApp->fonts.insert(gApp->fonts.end(), more.begin(), more.end());
+void App::Fetched(int ticket, bool ok) {
+  if (ticket >= 0) {
+    // An image that did not come stays plain (the fetch said why).
+    if (ok && renderer && static_cast<size_t>(ticket) < images.size())
+      renderer->TextureArrived(images[static_cast<size_t>(ticket)]);
+    return;
   }
-  StartGame(gApp);
+  // A language's own font (one that could not be fetched leaves its
+  // characters missing, and the game plays on).
+  const size_t font = static_cast<size_t>(-1 - ticket);
+  if (font >= languageFonts.size() || fontsWaiting == 0) return;
+  if (ok) {
+    const backends::gl::FontFile file = BakedFont(languageFonts[font]);
+    if (renderer) renderer->AddFonts({file});
+    fonts.push_back(file);
+  }
+  if (--fontsWaiting == 0) StartGame(this);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void turnroll_fetched(int ticket, int ok) {
+  if (gApp) gApp->Fetched(ticket, ok != 0);
 }
 
 // Tests only (?trace): an address through the game's own path, as a button
@@ -288,31 +319,51 @@ extern "C" EMSCRIPTEN_KEEPALIVE void turnroll_web_back() {
   if (gApp) gApp->canvas.BackPressed();
 }
 
+// Start-up in pieces, each its own task, so that none holds the page's
+// input for long: the context, then the renderer and the sound, then the
+// options and the game (fetching the language's fonts first where it has
+// its own). setTimeout, not a frame: nothing is drawn before the game runs.
+void Later(void (*step)(void*), App* app) { emscripten_async_call(step, app, 0); }
+
+void StartOptions(void* p);
+
+void StartDrawing(void* p) {
+  App* app = static_cast<App*>(p);
+  if (!app->StartRenderer()) {
+    EM_ASM({ turnrollFailed("this browser cannot draw the game"); });
+    return;
+  }
+  app->audio =
+      std::make_unique<backends::desktop::OpenALAudio>([app](std::string_view l) { app->Log(l); });
+  Later(StartOptions, app);
+}
+
 int main(int argc, char** argv) {
   // Lives for as long as the tab: the browser owns the loop.
   App* app = new App();
   gApp = app;
+  app->args.assign(argv + std::min(argc, 1), argv + argc);
   std::string error;
   if (!app->canvas.Open("#canvas", error)) {
     app->Log(error);
     EM_ASM({ turnrollFailed(UTF8ToString($0)); }, error.c_str());
     return 1;
   }
-  if (!app->StartRenderer()) {
-    EM_ASM({ turnrollFailed("this browser cannot draw the game"); });
-    return 1;
-  }
-  app->audio =
-      std::make_unique<backends::desktop::OpenALAudio>([app](std::string_view l) { app->Log(l); });
+  Later(StartDrawing, app);
+  return 0;
+}
 
+void StartOptions(void* p) {
+  App* app = static_cast<App*>(p);
+  const std::vector<std::string>& args = app->args;
   host::HostConfig& config = app->config;
   config.seed = static_cast<uint64_t>(emscripten_get_now() * 1000.0) | 1;
   bool printTrace = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    const std::string_view value = i + 1 < argc ? argv[i + 1] : "";
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    const std::string_view value = i + 1 < args.size() ? std::string_view(args[i + 1]) : "";
     std::string problem;
-    if (arg == "--bot" && i + 1 < argc) {
+    if (arg == "--bot" && i + 1 < args.size()) {
       ++i;
       static const host::Choices<host::BotKind> bots = {{"perfect", host::BotKind::Perfect},
                                                         {"random", host::BotKind::Random},
@@ -321,11 +372,11 @@ int main(int argc, char** argv) {
       if (!problem.empty())
         app->Log("unknown bot " + host::Quote(value) + " (perfect or random); you play");
       continue;
-    } else if (arg == "--seed" && i + 1 < argc) {
+    } else if (arg == "--seed" && i + 1 < args.size()) {
       ++i;
       problem = host::ParseInteger<uint64_t>(arg, value, 0, std::numeric_limits<uint64_t>::max(),
                                              config.seed);
-    } else if (arg == "--bot-error-ms" && i + 1 < argc) {
+    } else if (arg == "--bot-error-ms" && i + 1 < args.size()) {
       ++i;
       problem = host::ParseAmount(arg, value, "milliseconds", true, config.botErrorMs);
     } else if (arg == "--trace") {
@@ -355,13 +406,14 @@ int main(int argc, char** argv) {
     app->Log(config.bot == host::BotKind::Perfect ? "bot: the perfect bot plays"
                                                   : "bot: the random bot plays");
   }
-  // Chinese and Japanese fetch their own face first; its glyphs must be
-  // in before the scene's labels are drawn.
-  if (auto cjk = host::LanguageFontFile(config.language)) {
-    turnroll_fetch_file(("fonts/" + cjk->file).c_str(),
-                        (std::string(kAssetDir) + "/fonts/" + cjk->file).c_str());
-  } else {
-    StartGame(app);
+  // Russian, Chinese and Japanese fetch their own faces first; their glyphs
+  // must be in before the scene's labels are drawn.
+  app->languageFonts = host::LanguageFontFiles(config.language);
+  app->fontsWaiting = app->languageFonts.size();
+  for (size_t i = 0; i < app->languageFonts.size(); ++i) {
+    const std::string& file = app->languageFonts[i].file;
+    App::Fetch("fonts/" + file, std::string(kAssetDir) + "/fonts/" + file,
+               -1 - static_cast<int>(i));
   }
-  return 0;
+  if (app->languageFonts.empty()) StartGame(app);
 }

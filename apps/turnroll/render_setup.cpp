@@ -1,5 +1,6 @@
 #include "apps/turnroll/render_setup.h"
 
+#include <utility>
 #include <vector>
 
 #include "host/font_files.h"
@@ -27,8 +28,10 @@ namespace {
 std::vector<backends::gl::FontFile> FontFiles(const fs::path& assets,
                                               const backends::gl::Renderer::LogFn& log) {
   std::vector<host::FontFileName> names = host::BaseFontFiles();
-  for (const char* language : {"Chinese", "Japanese"})
-    names.push_back(*host::LanguageFontFile(language));
+  for (const char* language : host::kLanguagesWithOwnFonts) {
+    for (host::FontFileName& font : host::LanguageFontFiles(language))
+      names.push_back(std::move(font));
+  }
   std::vector<backends::gl::FontFile> files;
   for (const host::FontFileName& font : names) {
     const fs::path baked = assets / "fonts" / font.file;

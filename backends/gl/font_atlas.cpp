@@ -1,9 +1,8 @@
 #include "backends/gl/font_atlas.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "backends/gl/textures.h"
 
@@ -30,13 +29,14 @@ FontAtlas::~FontAtlas() {
 
 bool FontAtlas::AddFont(const std::string& name, const std::string& path, int face,
                         const std::string& language, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
+  std::FILE* in = std::fopen(path.c_str(), "rb");
   if (!in) {
     error = "cannot open the font file " + path;
     return false;
   }
   if (!language.empty() && language != language_) {
     // Another language's own: read when that language comes.
+    std::fclose(in);
     Font font;
     font.name = name;
     font.language = language;
@@ -49,11 +49,15 @@ bool FontAtlas::AddFont(const std::string& name, const std::string& path, int fa
 }
 
 bool FontAtlas::Load(Font& font, bool late, const std::string& name, const std::string& path,
-                     int face, const std::string& language, std::string& error, std::ifstream& in) {
+                     int face, const std::string& language, std::string& error, std::FILE* in) {
   font.name = name;
   font.language = language;
   font.path.clear();
-  font.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  font.data.clear();
+  unsigned char chunk[4096];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;)
+    font.data.insert(font.data.end(), chunk, chunk + n);
+  std::fclose(in);
   // A source that cannot be read is taken out again (it is the last one).
   const auto drop = [&] {
     if (!late) {
@@ -235,7 +239,7 @@ void FontAtlas::SetLanguage(std::string_view language) {
 void FontAtlas::ReadLate(Font& font) {
   if (font.path.empty()) return;
   const std::string path = font.path;
-  std::ifstream in(path, std::ios::binary);
+  std::FILE* in = std::fopen(path.c_str(), "rb");
   std::string why;
   if (!in) why = "cannot open the font file " + path;
   if (!in || !Load(font, true, font.name, path, font.face, font.language, why, in)) {
@@ -256,15 +260,20 @@ const Glyph& FontAtlas::Get(int font, uint32_t codepoint) {
   const uint64_t key = Key(font, codepoint);
   auto it = glyphs_.find(key);
   if (it != glyphs_.end()) return it->second;
-  // The text's own font first, then the language's own, then the others.
+  // The text's own font first, then the language's own of the same name
+  // (the face's own Cyrillic), then the language's other own, then the others.
   Glyph found;
   const Sourced& own = FromSource(font, codepoint);
   bool has = own.has;
   if (has) found = own.glyph;
-  for (int pass = 0; pass < 2 && !has; ++pass) {
+  const std::string& name = fonts_[static_cast<size_t>(font)].name;
+  for (int pass = 0; pass < 3 && !has; ++pass) {
     for (int other = 0; other < static_cast<int>(fonts_.size()) && !has; ++other) {
-      const std::string& language = fonts_[static_cast<size_t>(other)].language;
-      const bool wanted = pass == 0 ? !language.empty() && language == language_ : language.empty();
+      const Font& source = fonts_[static_cast<size_t>(other)];
+      const bool spoken = !source.language.empty() && source.language == language_;
+      const bool wanted = pass == 0   ? spoken && source.name == name
+                          : pass == 1 ? spoken
+                                      : source.language.empty();
       if (other == font || !wanted) continue;
       const Sourced& s = FromSource(other, codepoint);
       if (s.has) {

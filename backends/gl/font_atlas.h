@@ -15,7 +15,7 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -53,9 +53,10 @@ class FontAtlas {
   // file as the source `name`; returns false (with a reason) when it cannot
   // be read or parsed. The first one added is the default. Sources may be
   // added after CreateTexture; the glyphs already drawn stay where they are.
-  // A source with a `language` is that language's own (its CJK face): other
-  // fonts fall back on it only while that language is current, and it is
-  // read only when that language first becomes current.
+  // A source with a `language` is that language's own (its CJK face, or its
+  // Cyrillic of a face under that face's name): other fonts fall back on it
+  // only while that language is current, and it is read only when that
+  // language first becomes current.
   bool AddFont(const std::string& name, const std::string& path, int face,
                const std::string& language, std::string& error);
   // The current language (the localization's name): which language's own
@@ -72,8 +73,9 @@ class FontAtlas {
   GLuint texture() const { return texture_; }
 
   // The glyph of `font` (an index from Find), or of the fallback: the
-  // current language's own source, then the others in the order they were
-  // added, never another language's own.
+  // current language's own source of the same name, its other own ones,
+  // then the others in the order they were added, never another language's
+  // own.
   const Glyph& Get(int font, uint32_t codepoint);
   // Line height and ascent of the default font, in em units. Every font is
   // laid out with them, so switching a text's font keeps its size and place.
@@ -100,7 +102,7 @@ class FontAtlas {
   // Reads a source into `font`, a place in fonts_; one that cannot be read
   // leaves fonts_ (it is the last) or, read `late`, stays without glyphs.
   bool Load(Font& font, bool late, const std::string& name, const std::string& path, int face,
-            const std::string& language, std::string& error, std::ifstream& in);
+            const std::string& language, std::string& error, std::FILE* in);
   // Reads a language's own source the first time it is needed.
   void ReadLate(Font& font);
   bool AddBaked(Font& font, const std::string& path, std::string& error);

@@ -84,6 +84,9 @@ class Renderer {
             std::string& error);
   // More fonts after Init (a language's own, fetched later), as Init's.
   void AddFonts(const std::vector<FontFile>& fonts);
+  // Images that are not on disk yet (the web's), as Textures' are.
+  void SetTextureFetch(Textures::FetchFn fetch) { textures_.SetFetch(std::move(fetch)); }
+  void TextureArrived(const std::string& name) { textures_.Arrived(name); }
   void Shutdown();
 
   // One frame into the current framebuffer of `width` × `height` pixels.

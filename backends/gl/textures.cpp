@@ -114,11 +114,18 @@ GLuint Textures::Get(const std::string& name) {
   if (unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4)) {
     t = MakeTexture(w, h, px, true);
     stbi_image_free(px);
+  } else if (fetch_ && fetch_(name, path)) {
+    // Plain until it arrives.
   } else if (log_) {
     log_("texture: no image " + path + "; drawn in its plain colour");
   }
   byName_[name] = t;
   return t;
+}
+
+void Textures::Arrived(const std::string& name) {
+  auto it = byName_.find(name);
+  if (it != byName_.end() && it->second == white_) byName_.erase(it);
 }
 
 }  // namespace backends::gl

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cstdio>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/trace.h"
 #include "engine/storage/durable_file.h"
@@ -27,7 +27,29 @@ bool IsName(std::string_view s) {
 long long CheckedDate(long long when) { return when >= 0 && when <= 253402300799LL ? when : 0; }
 
 // More than any honest file: a bigger one is read this far.
-constexpr std::streamsize kMaxFileBytes = 1 << 20;
+constexpr size_t kMaxFileBytes = 1 << 20;
+
+// The next field of `line` (split at white space), taken off it; empty at
+// the end.
+std::string_view NextField(std::string_view& line) {
+  auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  size_t at = 0;
+  while (at < line.size() && space(line[at])) ++at;
+  size_t end = at;
+  while (end < line.size() && !space(line[end])) ++end;
+  const std::string_view field = line.substr(at, end - at);
+  line.remove_prefix(end);
+  return field;
+}
+
+// A whole field as a number (a leading '+' allowed); false when it is not
+// one or does not fit.
+bool ParseNumber(std::string_view field, long long& out) {
+  if (field.size() > 1 && field[0] == '+' && field[1] != '-') field.remove_prefix(1);
+  const char* end = field.data() + field.size();
+  const auto [rest, error] = std::from_chars(field.data(), end, out);
+  return error == std::errc() && rest == end;
+}
 
 bool Ranks(const GameServices::Score& a, const GameServices::Score& b) {
   return a.value != b.value ? a.value > b.value : a.when < b.when;
@@ -148,23 +170,26 @@ std::optional<long long> GameServices::UnlockedAt(std::string_view achievement) 
 // "unlock NAME", without dates.
 void GameServices::Load() {
   if (file_.empty()) return;
-  std::ifstream in(file_, std::ios::binary);
+  std::FILE* in = std::fopen(file_.c_str(), "rb");
   if (!in) return;  // first launch
-  std::string text(static_cast<size_t>(kMaxFileBytes), '\0');
-  in.read(text.data(), kMaxFileBytes);
-  text.resize(static_cast<size_t>(in.gcount()));
-  std::istringstream lines(text);
-  std::string line;
+  std::string text(kMaxFileBytes, '\0');
+  text.resize(std::fread(text.data(), 1, text.size(), in));
+  std::fclose(in);
   int bad = 0;
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    std::string kind, name, rest;
+  for (size_t start = 0; start < text.size();) {
+    size_t stop = text.find('\n', start);
+    if (stop == std::string::npos) stop = text.size();
+    const std::string_view line(text.data() + start, stop - start);
+    start = stop + 1;
+    std::string_view fields = line;
+    const std::string_view kind = NextField(fields);
+    const std::string name(NextField(fields));
     long long value = 0, when = 0;
-    fields >> kind >> name;
     const bool named = IsName(name);
     if (kind == "best" || kind == "newest" || kind == "score") {
       const bool dated = kind != "score";
-      if (!named || !(fields >> value) || (dated && !(fields >> when)) || (fields >> rest)) {
+      if (!named || !ParseNumber(NextField(fields), value) ||
+          (dated && !ParseNumber(NextField(fields), when)) || !NextField(fields).empty()) {
         ++bad;
         continue;
       }
@@ -176,7 +201,7 @@ void GameServices::Load() {
         board.best.push_back(record);
       }
     } else if (kind == "unlock" && named) {
-      if (!(fields >> when)) when = 0;
+      if (!ParseNumber(NextField(fields), when)) when = 0;
       unlocked_[name] = CheckedDate(when);
     } else if (!line.empty()) {
       ++bad;

@@ -5,7 +5,8 @@
 //
 // Only the characters named are baked: the ranges (hex), every character of
 // the --text files (UTF-8; --cjk-text keeps only Chinese and Japanese ones,
-// --latin-text only the others), or with --icons exactly the UI's icons.
+// --cyrillic-text only Cyrillic ones, --latin-text only the others), or with
+// --icons exactly the UI's icons.
 // A character the face lacks is left out; the game takes it from another.
 // The file's layout is backends/gl/font_atlas.h's kBakedMagic.
 #include <algorithm>
@@ -60,6 +61,7 @@ constexpr unsigned char kFloor = 32;
 constexpr int kWidth = 2048;
 
 bool IsCjk(uint32_t c) { return c >= 0x2E80; }
+bool IsCyrillic(uint32_t c) { return c >= 0x400 && c < 0x530; }
 
 uint32_t Next(const std::string& s, size_t& i) {
   const auto c = static_cast<unsigned char>(s[i]);
@@ -98,7 +100,7 @@ void AppendPng(void* context, void* data, int size) {
 int Usage() {
   std::fprintf(stderr,
                "usage: bake_font_atlas OUT FONT FACE [--icons] [--ranges A-B,...] "
-               "[--text|--cjk-text|--latin-text FILE]...\n");
+               "[--text|--cjk-text|--cyrillic-text|--latin-text FILE]...\n");
   return 2;
 }
 
@@ -129,7 +131,9 @@ int main(int argc, char** argv) {
         for (uint32_t c = a; c <= b; ++c) wanted.insert(c);
         at = end + 1;
       }
-    } else if ((arg == "--text" || arg == "--cjk-text" || arg == "--latin-text") && i + 1 < argc) {
+    } else if ((arg == "--text" || arg == "--cjk-text" || arg == "--cyrillic-text" ||
+                arg == "--latin-text") &&
+               i + 1 < argc) {
       std::string text;
       if (!ReadFile(argv[++i], text)) {
         std::fprintf(stderr, "bake_font_atlas: cannot read %s\n", argv[i]);
@@ -137,8 +141,11 @@ int main(int argc, char** argv) {
       }
       for (size_t k = 0; k < text.size();) {
         const uint32_t c = Next(text, k);
-        if (c < 0x20 || (arg == "--cjk-text" && !IsCjk(c)) || (arg == "--latin-text" && IsCjk(c)))
-          continue;
+        const bool keep = arg == "--cjk-text"        ? IsCjk(c)
+                          : arg == "--cyrillic-text" ? IsCyrillic(c)
+                          : arg == "--latin-text"    ? !IsCjk(c) && !IsCyrillic(c)
+                                                     : true;
+        if (c < 0x20 || !keep) continue;
         wanted.insert(c);
       }
     } else {

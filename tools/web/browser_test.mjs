@@ -640,6 +640,11 @@ async function tapUntil(p, name, done, arg, timeout = 30000) {
 
 await check("shop: gems from a finished video buy a ball, it is equipped, and the round shows it", async () => {
   const ctx = await browser.newContext(phone3);
+  const images = [];
+  ctx.on("requestfinished", (r) => {
+    const name = new URL(r.url()).pathname;
+    if (name.startsWith("/textures/")) images.push(name);
+  });
   const { p, errs, lines } = await menuWithHooks(ctx);
   // The tutorial first, ended at once with its button.
   await p.touchscreen.tap(195, 560);
@@ -656,8 +661,13 @@ await check("shop: gems from a finished video buy a ball, it is equipped, and th
   await tapUntil(p, "ReplayButton", () => window.turnrollStatus.screen === "menu");
   await menuSettled(p);
 
+  // The textured balls' images come when the shop first shows them.
+  assert.deepEqual(images, [], "images fetched before the shop opened");
   await tapUntil(p, "ShopButton", () => window.turnrollTest.locate("BallItem5") !== null);
   await p.waitForTimeout(1500);  // the slide
+  for (const deadline = Date.now() + 30000; images.length === 0 && Date.now() < deadline;) await p.waitForTimeout(200);
+  assert.ok(images.some((name) => name.startsWith("/textures/ball_")), `fetched ${images}`);
+  assert.ok(!lines.some((l) => l.includes("cannot fetch")), lines.filter((l) => l.includes("cannot fetch")).join("; "));
   await p.screenshot({ path: `${outDir}/web-shop.png` });
   await tapUntil(p, "BallItem5", () => window.turnrollTest.stored("ActiveBall") === 5);
   assert.equal(await p.evaluate(() => window.turnrollTest.stored("GemCount")), gems - 100);
@@ -679,6 +689,24 @@ await check("shop: gems from a finished video buy a ball, it is equipped, and th
   const seen = [r / 255, g / 255, b / 255];
   assert.ok(apart(seen, bought) < apart(seen, [1, 0.42, 0.35]),
             `the ball in the round is rgb(${r}, ${g}, ${b}), not the colour bought, ${bought}`);
+  assert.deepEqual(errs, []);
+});
+
+await check("shop: an image that cannot be fetched is said once, and the game plays on", async () => {
+  const ctx = await browser.newContext(phone3);
+  await ctx.route("**/textures/**", (route) => route.fulfill({ status: 404, body: "" }));
+  const { p, errs, lines } = await menuWithHooks(ctx);
+  await menuSettled(p);
+  await tapUntil(p, "ShopButton", () => window.turnrollTest.locate("BallItem5") !== null);
+  await waitStatus(p, () => window.turnrollStatus.frames > 0, null, 5000);
+  const failures = () => lines.filter((l) => l.includes("cannot fetch"));
+  for (const deadline = Date.now() + 30000; failures().length === 0 && Date.now() < deadline;) await p.waitForTimeout(200);
+  const frames = (await status(p)).frames;
+  await waitStatus(p, (f) => window.turnrollStatus.frames > f + 5, frames, 30000);
+  const said = failures();
+  assert.ok(said.length > 0, "no failed fetch was said");
+  assert.equal(new Set(said).size, said.length, `a failure said twice: ${said}`);
+  assert.ok(said.every((l) => /textures\/ball_\w+\.png.*404/.test(l)), said.join("; "));
   assert.deepEqual(errs, []);
 });
 
@@ -754,6 +782,32 @@ await check("services: the leaderboard closes with its button, the achievements 
   assert.ok(!lines.some((l) => l.includes('"ev":"toast"')), "back started the quit toast");
   assert.equal((await status(p)).screen, "menu");
   assert.deepEqual(errs, []);
+});
+
+// A first visit fetches no language's own font and no image of the shop;
+// Russian and Chinese players fetch their own fonts before the menu shows.
+await check("languages: English fetches no font of its own, Russian and Chinese theirs", async () => {
+  for (const [locale, language, fonts] of [
+    ["en-US", "English", []],
+    ["ru-RU", "Russian", ["/fonts/turnroll-cyrillic-display.atlas", "/fonts/turnroll-cyrillic-ui.atlas"]],
+    ["zh-CN", "Chinese", ["/fonts/turnroll-cjk-zh.atlas"]],
+  ]) {
+    const ctx = await browser.newContext({ ...phone3, locale, serviceWorkers: "block" });
+    const fetched = [];
+    ctx.on("requestfinished", (r) => {
+      const name = new URL(r.url()).pathname;
+      if (name.startsWith("/fonts/") || name.startsWith("/textures/")) fetched.push(name);
+    });
+    const { p, errs, lines } = await watchedPage(ctx);
+    await started(p);
+    await waitStatus(p, () => window.turnrollStatus.frames > 10, null, 30000);
+    await p.waitForTimeout(1500);  // the menu fades in
+    await p.screenshot({ path: `${outDir}/web-menu-${language}.png` });
+    assert.deepEqual(fetched.sort(), fonts, language);
+    assert.ok(!lines.some((l) => l.includes("font")), `${language}: ${lines.filter((l) => l.includes("font"))}`);
+    assert.deepEqual(errs, []);
+    await ctx.close();
+  }
 });
 
 await check("addresses: without ?trace the page offers no test hook", async () => {

@@ -3,7 +3,8 @@
 
 The page, manifest and service worker from web/, the Emscripten output and
 the store's cipher script beside it (tools/web/build.sh bundles it), generated
-icons, the fonts a language fetches on its own (fonts/), one version (a hash
+icons, the fonts a language fetches on its own (fonts/) and the images the
+game fetches when it first draws them (textures/), one version (a hash
 of what was built) stamped into the page's URLs and the worker's cache, and a
 .gz beside every file (zopfli's, when it is installed)."""
 import concurrent.futures
@@ -27,13 +28,16 @@ ICONS = {"icons/icon-192.png": 192, "icons/icon-512.png": 512, "icons/apple-touc
 
 def main(out_dir, site):
     built = [name for name in BUILT if os.path.exists(os.path.join(out_dir, name))]
-    fonts_dir = os.path.join(out_dir, "fonts")
-    fonts = sorted(f"fonts/{n}" for n in os.listdir(fonts_dir)) if os.path.isdir(fonts_dir) else []
+    fetched = []  # fetched by the game when it needs them, not with the page
+    for folder in ("fonts", "textures"):
+        path = os.path.join(out_dir, folder)
+        if os.path.isdir(path):
+            fetched += sorted(f"{folder}/{n}" for n in os.listdir(path))
     missing = [name for name in REQUIRED if name not in built]
     if missing:
         sys.exit(f"package: {out_dir} has no {', '.join(missing)}; build first (tools/web/build.sh)")
     digest = hashlib.sha256()
-    sources = [os.path.join(out_dir, name) for name in built + fonts] + [os.path.join(ROOT, name) for name in
+    sources = [os.path.join(out_dir, name) for name in built + fetched] + [os.path.join(ROOT, name) for name in
                ["web/index.html", "web/sw.js", "web/manifest.webmanifest"]]
     for path in sources:
         with open(path, "rb") as f:
@@ -43,8 +47,9 @@ def main(out_dir, site):
     if os.path.isdir(site):
         shutil.rmtree(site)
     os.makedirs(os.path.join(site, "icons"))
-    os.makedirs(os.path.join(site, "fonts"))
-    for name in built + fonts:
+    for folder in ("fonts", "textures"):
+        os.makedirs(os.path.join(site, folder))
+    for name in built + fetched:
         shutil.copyfile(os.path.join(out_dir, name), os.path.join(site, name))
     # Icons depend only on their size: reuse them between builds.
     cache = os.path.join(out_dir, "icon-cache")

@@ -215,6 +215,50 @@ TEST_F(RendererTest, SpritesAreImagesWhateverTheirName) {
   EXPECT_EQ(Pixel(0, 0)[0], 255) << "a missing image is drawn in the sprite's colour";
 }
 
+TEST_F(RendererTest, AnImageFetchedLaterIsPlainUntilItArrives) {
+  // One red pixel.
+  constexpr unsigned char kRedPng[] = {
+      0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48,
+      0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00,
+      0x00, 0x90, 0x77, 0x53, 0xde, 0x00, 0x00, 0x00, 0x0c, 0x49, 0x44, 0x41, 0x54, 0x78,
+      0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0x00, 0x00, 0x03, 0x01, 0x01, 0x00, 0xc9, 0xfe, 0x92,
+      0xef, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+  const std::string assets = testing::TempDir() + "/fetched-assets";
+  std::filesystem::remove_all(assets);
+  std::filesystem::create_directories(assets + "/textures");
+  backends::gl::Renderer renderer;
+  std::vector<std::string> lines, asked;
+  std::string error;
+  ASSERT_TRUE(renderer.Init(
+      assets, Fonts(), [&](std::string_view l) { lines.emplace_back(l); }, error));
+  renderer.SetTextureFetch([&](const std::string& name, const std::string& path) {
+    asked.push_back(path);
+    return name == "late";
+  });
+  engine::SpriteRenderer& sprite = Sprite({0, 0, 1}, {2, 2, 0}, {1, 1, 1, 1});
+  sprite.sprite = "late";
+  for (int i = 0; i < 3; ++i) {
+    renderer.Render(eng_.scene(), camera_, width_, height_);
+    EXPECT_EQ(Pixel(0, 0), (std::array<int, 3>{255, 255, 255})) << "plain until it arrives";
+  }
+  ASSERT_EQ(asked, std::vector<std::string>{assets + "/textures/late.png"}) << "asked once";
+  EXPECT_EQ(lines, std::vector<std::string>{});
+
+  std::ofstream(asked[0], std::ios::binary)
+      .write(reinterpret_cast<const char*>(kRedPng), sizeof kRedPng);
+  renderer.TextureArrived("late");
+  renderer.Render(eng_.scene(), camera_, width_, height_);
+  EXPECT_EQ(Pixel(0, 0), (std::array<int, 3>{255, 0, 0}));
+
+  // One no fetch brings is missing, as without a fetcher: said once.
+  sprite.sprite = "never";
+  renderer.Render(eng_.scene(), camera_, width_, height_);
+  renderer.Render(eng_.scene(), camera_, width_, height_);
+  EXPECT_EQ(Pixel(0, 0), (std::array<int, 3>{255, 255, 255}));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("no image"), std::string::npos) << lines[0];
+}
+
 TEST_F(RendererTest, ATextDrawsWithItsOwnFontAndFallsBackForMissingGlyphs) {
   if (fontsLoaded_ < 2) GTEST_SKIP() << "needs fonts-inter and fonts-noto-cjk";
   const engine::Font latin{"latin"}, chinese{"chinese"}, unknown{"gothic"};
@@ -449,10 +493,12 @@ class BakedTextTest : public RendererTest {
             {"display", dir + "/turnroll-display.atlas"},
             {"icons", dir + "/turnroll-icons.atlas"},
             {"chinese", dir + "/turnroll-cjk-zh.atlas", 0, "Chinese"},
-            {"japanese", dir + "/turnroll-cjk-ja.atlas", 0, "Japanese"}};
+            {"japanese", dir + "/turnroll-cjk-ja.atlas", 0, "Japanese"},
+            {"ui", dir + "/turnroll-cyrillic-ui.atlas", 0, "Russian"},
+            {"display", dir + "/turnroll-cyrillic-display.atlas", 0, "Russian"}};
   }
   void Speak(const char* language) {
-    ASSERT_TRUE(eng_.localization().Load("Term,English,Chinese,Japanese\nX,x,x,x\n"));
+    ASSERT_TRUE(eng_.localization().Load("Term,English,Chinese,Japanese,Russian\nX,x,x,x,x\n"));
     ASSERT_TRUE(eng_.localization().SetLanguage(language));
   }
   void SetUp() override {
@@ -490,6 +536,25 @@ TEST_F(BakedTextTest, JapaneseFindsItsGlyphsWhateverFontALabelHas) {
   text.characterSize = 0.25f;
   Draw();
   EXPECT_EQ(renderer_.counts().glyphs, 9);
+}
+
+TEST_F(BakedTextTest, RussianTakesItsCyrillicFromTheFileOfItsLabelsFace) {
+  const engine::Font ui{"ui"}, display{"display"};
+  engine::TextMesh& text = Label("ЖЯ", 1.0f, &display);
+  Draw();
+  EXPECT_EQ(renderer_.counts().glyphs, 0) << "Cyrillic is Russian's own";
+
+  Speak("Russian");
+  Draw();
+  EXPECT_EQ(renderer_.counts().glyphs, 2);
+  const long displayShape = RedSum();
+  text.font = &ui;
+  Draw();
+  const long uiShape = RedSum();
+  EXPECT_NE(displayShape, uiShape) << "each face keeps its own Cyrillic";
+  text.font = nullptr;
+  Draw();
+  EXPECT_EQ(RedSum(), uiShape) << "a label without a font is in the UI face";
 }
 
 TEST_F(BakedTextTest, AnIconFillsItsLineAndSitsOnTheTextsMiddle) {
