@@ -26,7 +26,7 @@ class Component {
   Transform& transform() const;
   Engine& engine() const;
   bool enabled() const { return enabled_; }
-  void SetEnabled(bool enabled) { enabled_ = enabled; }
+  void SetEnabled(bool enabled);
 
   // Timed sequences owned by this component, known by name (a literal).
   void StartSequence(std::string_view name, Sequence sequence);
@@ -38,7 +38,9 @@ class Component {
   virtual void Awake() {}
   // Called before the first Update the component takes part in.
   virtual void Start() {}
-  virtual void Update() {}
+  // The base does nothing and marks the component as having no Update of
+  // its own, so the frame stops calling it; an override never calls it.
+  virtual void Update() { noUpdate_ = true; }
   virtual void OnTriggerEnter(Collider& /*other*/) {}
   virtual void OnTriggerExit(Collider& /*other*/) {}
   virtual void OnApplicationPause(bool /*paused*/) {}
@@ -56,6 +58,7 @@ class Component {
   GameObject* owner_ = nullptr;
   bool enabled_ = true;
   bool started_ = false;
+  bool noUpdate_ = false;
 };
 
 }  // namespace engine

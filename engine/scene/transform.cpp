@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/scene/game_object.h"
+
 namespace engine {
 
 const Matrix4& Transform::localToWorld() const {
@@ -61,6 +63,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     parent_->children_.push_back(this);
   }
   MarkStale();
+  owner_->RefreshActiveInHierarchy();
   if (worldPositionStays) {
     SetPosition(worldPos);
     SetRotation(worldRot);
@@ -77,6 +80,7 @@ void Transform::DetachFromParent() {
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   parent_ = nullptr;
   MarkStale();
+  owner_->RefreshActiveInHierarchy();
 }
 
 void Transform::Translate(Vector3 offset, Space space) {
