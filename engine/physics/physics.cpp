@@ -152,35 +152,70 @@ void Physics::RebuildCandidates() {
 }
 
 bool Physics::Test(const Collider& ca, const Shape& a, const Collider& cb, const Shape& b) {
-  if (ca.shape() == ShapeKind::Box && cb.shape() == ShapeKind::Box) return Overlaps(a.box, b.box);
+  if (ca.shape() == ShapeKind::Box && cb.shape() == ShapeKind::Box) {
+    // Most boxes are far apart: centres further than the two circumscribed
+    // radii (with room to spare for the separating-axis test's own slack)
+    // cannot overlap.
+    const Vector3 d = b.box.center - a.box.center;
+    const float reach = (a.bound + b.bound) * 1.01f + 1e-3f;
+    if (Dot(d, d) > reach * reach) return false;
+    return Overlaps(a.box, b.box);
+  }
   if (ca.shape() == ShapeKind::Sphere && cb.shape() == ShapeKind::Sphere) {
     return Overlaps(a.sphere, b.sphere);
   }
   return ca.shape() == ShapeKind::Sphere ? Overlaps(a.sphere, b.box) : Overlaps(b.sphere, a.box);
 }
 
+bool Physics::Refresh(size_t i) {
+  Shape& shape = shapes_[i];
+  const Collider& c = *colliders_[i];
+  const bool wasLive = shape.live;
+  shape.live = c.enabled() && c.gameObject().activeInHierarchy();
+  if (!shape.live) return wasLive;
+  const uint32_t version = c.transform().version();
+  if (c.shape() == ShapeKind::Box) {
+    const auto& box = static_cast<const BoxCollider&>(c);
+    if (shape.known && shape.version == version && shape.center == box.center &&
+        shape.size == box.size) {
+      return !wasLive;
+    }
+    shape.box = WorldBox(box);
+    shape.bound = shape.box.half.Length();
+    shape.size = box.size;
+  } else {
+    const auto& sphere = static_cast<const SphereCollider&>(c);
+    if (shape.known && shape.version == version && shape.center == sphere.center &&
+        shape.size.x == sphere.radius) {
+      return !wasLive;
+    }
+    shape.sphere = WorldSphereOf(sphere);
+    shape.size = {sphere.radius, 0, 0};
+  }
+  shape.version = version;
+  shape.center = c.center;
+  shape.known = true;
+  return true;
+}
+
 void Physics::Step() {
   if (candidatesStale_ || FiltersChanged()) RebuildCandidates();
   for (size_t i = 0; i < colliders_.size(); ++i) {
     Shape& shape = shapes_[i];
-    const Collider& c = *colliders_[i];
-    shape.live = shape.involved && c.enabled() && c.gameObject().activeInHierarchy();
-    if (!shape.live) continue;
-    if (c.shape() == ShapeKind::Box) {
-      shape.box = WorldBox(static_cast<const BoxCollider&>(c));
-    } else {
-      shape.sphere = WorldSphereOf(static_cast<const SphereCollider&>(c));
-    }
+    shape.changed = shape.involved && Refresh(i);
   }
   current_.clear();
-  for (const Candidate& pair : candidates_) {
+  for (Candidate& pair : candidates_) {
     const Shape& sa = shapes_[pair.a];
     const Shape& sb = shapes_[pair.b];
-    if (!sa.live || !sb.live) continue;
+    if (!sa.live || !sb.live) {
+      pair.touching = false;
+      continue;
+    }
     Collider* a = colliders_[pair.a];
     Collider* b = colliders_[pair.b];
-    if (!Test(*a, sa, *b, sb)) continue;
-    current_.push_back({a, b, a->id_, b->id_, a->epoch_, b->epoch_});
+    if (sa.changed || sb.changed) pair.touching = Test(*a, sa, *b, sb);
+    if (pair.touching) current_.push_back({a, b, a->id_, b->id_, a->epoch_, b->epoch_});
   }
   // Both sets are sorted by (idA, idB), since the candidates follow the id order.
   events_.clear();

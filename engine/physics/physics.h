@@ -12,7 +12,10 @@
 // Most pairs can never meet: their layers and masks rule them out. The
 // pairs that can are kept in a list, rebuilt only when a collider comes or
 // goes or one's layer or mask changes, and a step computes world shapes only
-// for colliders in that list.
+// for colliders in that list. A world shape is rebuilt only when its
+// transform or its own size moved since the last step, and a pair is tested
+// again only when one of its two shapes changed: a frame where nothing moves
+// costs a walk over the lists and no geometry.
 #pragma once
 
 #include <cstdint>
@@ -83,12 +86,20 @@ class Physics {
   struct Shape {
     bool involved = false;  // in at least one candidate pair
     bool live = false;      // enabled and active in the hierarchy this step
+    bool known = false;     // box or sphere holds the world shape for the values below
+    bool changed = false;   // differs from the last step's (or was not live then)
+    uint32_t version = 0;   // of the transform, when the shape was computed
+    Vector3 center, size;   // the collider's own values then (size.x: a sphere's radius)
+    float bound = 0;        // a box's circumscribed radius, for a quick miss
     OrientedBox box;
     WorldSphere sphere;
   };
   struct Candidate {
-    uint32_t a, b;  // indices into colliders_, a < b
+    uint32_t a, b;          // indices into colliders_, a < b
+    bool touching = false;  // as of the last test
   };
+  // Brings shapes_[i] up to date; true if its world shape changed.
+  bool Refresh(size_t i);
   static Filter FilterOf(const Collider& c);
   bool FiltersChanged() const;
   void RebuildCandidates();
