@@ -4,6 +4,7 @@
 // handles (ObjectRef, Ref<T>) that test false once the object is gone.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "engine/sequence/sequence.h"
@@ -12,6 +13,20 @@ namespace engine {
 
 class Collider;
 class Engine;
+
+// Counts the changes that can change which colliders are live or which of
+// them can meet: an object's activity in the hierarchy, a component switched
+// on or off, a layer or a collider's mask set. The physics rescans its lists
+// only when the count moved. One count for the process: another engine's
+// change costs a rescan, never a miss.
+class LiveSetChanges {
+ public:
+  static uint64_t count() { return count_; }
+  static void Note() { ++count_; }
+
+ private:
+  static inline uint64_t count_ = 0;
+};
 class GameObject;
 class Transform;
 

@@ -72,7 +72,10 @@ class GameObject {
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   // Physics layer bit (see Collider).
   uint32_t layer() const { return layer_; }
-  void SetLayer(uint32_t layer) { layer_ = layer; }
+  void SetLayer(uint32_t layer) {
+    if (layer != layer_) LiveSetChanges::Note();
+    layer_ = layer;
+  }
 
   bool activeSelf() const { return active_; }
   // Kept up to date by SetActive and re-parenting, so the frame's loops read

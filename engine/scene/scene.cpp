@@ -1,6 +1,7 @@
 #include "engine/scene/scene.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 
 namespace engine {
@@ -12,7 +13,9 @@ Engine& Component::engine() const { return owner_->engine(); }
 Engine& GameObject::engine() const { return scene_->engine(); }
 
 void Component::SetEnabled(bool enabled) {
-  if (enabled && !enabled_ && owner_) owner_->scene().MayStart();
+  if (enabled == enabled_) return;
+  if (enabled && owner_) owner_->scene().MayStart();
+  LiveSetChanges::Note();
   enabled_ = enabled;
 }
 
@@ -24,6 +27,7 @@ void GameObject::RefreshActiveInHierarchy() {
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
   scene_->slotActive_[index_] = now;
+  LiveSetChanges::Note();
   if (now) scene_->MayStart();
   for (Transform* child : transform_.children()) child->gameObject().RefreshActiveInHierarchy();
 }
@@ -224,6 +228,15 @@ void Scene::RunStarts() {
 void Scene::RunUpdates() {
   const size_t count = slots_.size();
   for (size_t i = 0; i < count; ++i) {
+    // Most slots are free or inactive: eight at a time where none is active.
+    if ((i & 7) == 0 && i + 8 <= count) {
+      uint64_t eight;
+      std::memcpy(&eight, &slotActive_[i], sizeof eight);
+      if (eight == 0) {
+        i += 7;
+        continue;
+      }
+    }
     if (!slotActive_[i]) continue;
     GameObject* object = slots_[i].object.get();
     for (size_t c = 0; c < object->components_.size(); ++c) {
