@@ -389,6 +389,15 @@ INSTANTIATE_TEST_SUITE_P(
                                     other.transform().SetPosition({5, 0, 0});
                                     t.child->transform().SetParent(&other.transform(), false);
                                   }},
+                      ShapeChange{"SwitchedBackOnAtTheWall",
+                                  [](CachedShapeTest& t) {
+                                    t.child->SetEnabled(false);
+                                    t.Frame();
+                                    t.parent->transform().SetPosition({5, 0, 0});
+                                    t.Frame();
+                                    ASSERT_TRUE(t.log.empty());
+                                    t.child->SetEnabled(true);
+                                  }},
                       ShapeChange{"GrownInPlace",
                                   [](CachedShapeTest& t) {
                                     t.child->size = {12, 1, 1};
