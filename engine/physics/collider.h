@@ -14,11 +14,27 @@ inline constexpr uint32_t LayerBit(uint32_t layer) { return 1u << layer; }
 
 enum class ShapeKind : uint8_t { Box, Sphere };
 
+// Layer bits; setting them is noted, so the physics knows to work out again
+// which pairs can meet.
+class LayerMask {
+ public:
+  LayerMask(uint32_t bits = 0) : bits_(bits) {}  // NOLINT(google-explicit-constructor)
+  LayerMask& operator=(uint32_t bits) {
+    bits_ = bits;
+    LiveSetChanges::Note();
+    return *this;
+  }
+  operator uint32_t() const { return bits_; }  // NOLINT(google-explicit-constructor)
+
+ private:
+  uint32_t bits_;
+};
+
 class Collider : public Component {
  public:
   ShapeKind shape() const { return shape_; }
   // Layers (bits) whose colliders this one reports overlaps with.
-  uint32_t mask = 0;
+  LayerMask mask;
   Vector3 center{};  // in the object's local space
 
   void Awake() override;

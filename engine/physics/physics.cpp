@@ -126,17 +126,11 @@ Physics::Filter Physics::FilterOf(const Collider& c) {
   return {LayerBit(c.gameObject().layer()), c.mask};
 }
 
-bool Physics::FiltersChanged() const {
-  for (size_t i = 0; i < colliders_.size(); ++i) {
-    if (!(FilterOf(*colliders_[i]) == filters_[i])) return true;
-  }
-  return false;
-}
-
 void Physics::RebuildCandidates() {
   const size_t n = colliders_.size();
   filters_.resize(n);
   shapes_.assign(n, Shape{});
+  flags_.assign(n, 0);
   for (size_t i = 0; i < n; ++i) filters_[i] = FilterOf(*colliders_[i]);
   candidates_.clear();
   for (size_t i = 0; i < n; ++i) {
@@ -152,35 +146,106 @@ void Physics::RebuildCandidates() {
 }
 
 bool Physics::Test(const Collider& ca, const Shape& a, const Collider& cb, const Shape& b) {
-  if (ca.shape() == ShapeKind::Box && cb.shape() == ShapeKind::Box) return Overlaps(a.box, b.box);
+  if (ca.shape() == ShapeKind::Box && cb.shape() == ShapeKind::Box) {
+    // Most boxes are far apart: centres further than the two circumscribed
+    // radii (with room to spare for the separating-axis test's own slack)
+    // cannot overlap.
+    const Vector3 d = b.box.center - a.box.center;
+    const float reach = (a.bound + b.bound) * 1.01f + 1e-3f;
+    if (Dot(d, d) > reach * reach) return false;
+    return Overlaps(a.box, b.box);
+  }
   if (ca.shape() == ShapeKind::Sphere && cb.shape() == ShapeKind::Sphere) {
     return Overlaps(a.sphere, b.sphere);
   }
   return ca.shape() == ShapeKind::Sphere ? Overlaps(a.sphere, b.box) : Overlaps(b.sphere, a.box);
 }
 
-void Physics::Step() {
-  if (candidatesStale_ || FiltersChanged()) RebuildCandidates();
+bool Physics::Refresh(size_t i) {
+  Shape& shape = shapes_[i];
+  const Collider& c = *colliders_[i];
+  const bool wasLive = shape.live;
+  shape.live = c.enabled() && c.gameObject().activeInHierarchy();
+  if (!shape.live) return wasLive;
+  return RefreshShape(i) || !wasLive;
+}
+
+bool Physics::RefreshShape(size_t i) {
+  Shape& shape = shapes_[i];
+  const Collider& c = *colliders_[i];
+  const uint32_t version = c.transform().version();
+  if (c.shape() == ShapeKind::Box) {
+    const auto& box = static_cast<const BoxCollider&>(c);
+    if (shape.known && shape.version == version && shape.center == box.center &&
+        shape.size == box.size) {
+      return false;
+    }
+    shape.box = WorldBox(box);
+    shape.bound = shape.box.half.Length();
+    shape.size = box.size;
+  } else {
+    const auto& sphere = static_cast<const SphereCollider&>(c);
+    if (shape.known && shape.version == version && shape.center == sphere.center &&
+        shape.size.x == sphere.radius) {
+      return false;
+    }
+    shape.sphere = WorldSphereOf(sphere);
+    shape.size = {sphere.radius, 0, 0};
+  }
+  shape.version = version;
+  shape.center = c.center;
+  shape.known = true;
+  return true;
+}
+
+void Physics::Rescan() {
+  if (candidatesStale_) RebuildCandidates();
+  liveColliders_.clear();
   for (size_t i = 0; i < colliders_.size(); ++i) {
+    // A layer or mask changed since the pairs were worked out: again, from
+    // the first collider.
+    if (!(FilterOf(*colliders_[i]) == filters_[i])) {
+      RebuildCandidates();
+      liveColliders_.clear();
+      i = static_cast<size_t>(-1);
+      continue;
+    }
     Shape& shape = shapes_[i];
-    const Collider& c = *colliders_[i];
-    shape.live = shape.involved && c.enabled() && c.gameObject().activeInHierarchy();
-    if (!shape.live) continue;
-    if (c.shape() == ShapeKind::Box) {
-      shape.box = WorldBox(static_cast<const BoxCollider&>(c));
+    if (!shape.involved) continue;
+    const bool changed = Refresh(i);
+    flags_[i] = static_cast<uint8_t>((shape.live ? kLive : 0) | (changed ? kChanged : 0));
+    if (shape.live) liveColliders_.push_back(static_cast<uint32_t>(i));
+  }
+  liveCandidates_.clear();
+  for (size_t k = 0; k < candidates_.size(); ++k) {
+    Candidate& pair = candidates_[k];
+    if (flags_[pair.a] & flags_[pair.b] & kLive) {
+      liveCandidates_.push_back(static_cast<uint32_t>(k));
     } else {
-      shape.sphere = WorldSphereOf(static_cast<const SphereCollider&>(c));
+      pair.touching = false;
+    }
+  }
+}
+
+void Physics::Step() {
+  const uint64_t changes = LiveSetChanges::count();
+  if (candidatesStale_ || changes != changesSeen_) {
+    changesSeen_ = changes;
+    Rescan();
+  } else {
+    for (uint32_t i : liveColliders_) {
+      flags_[i] = static_cast<uint8_t>(kLive | (RefreshShape(i) ? kChanged : 0));
     }
   }
   current_.clear();
-  for (const Candidate& pair : candidates_) {
-    const Shape& sa = shapes_[pair.a];
-    const Shape& sb = shapes_[pair.b];
-    if (!sa.live || !sb.live) continue;
+  for (uint32_t k : liveCandidates_) {
+    Candidate& pair = candidates_[k];
     Collider* a = colliders_[pair.a];
     Collider* b = colliders_[pair.b];
-    if (!Test(*a, sa, *b, sb)) continue;
-    current_.push_back({a, b, a->id_, b->id_, a->epoch_, b->epoch_});
+    if ((flags_[pair.a] | flags_[pair.b]) & kChanged) {
+      pair.touching = Test(*a, shapes_[pair.a], *b, shapes_[pair.b]);
+    }
+    if (pair.touching) current_.push_back({a, b, a->id_, b->id_, a->epoch_, b->epoch_});
   }
   // Both sets are sorted by (idA, idB), since the candidates follow the id order.
   events_.clear();

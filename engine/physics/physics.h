@@ -12,7 +12,13 @@
 // Most pairs can never meet: their layers and masks rule them out. The
 // pairs that can are kept in a list, rebuilt only when a collider comes or
 // goes or one's layer or mask changes, and a step computes world shapes only
-// for colliders in that list.
+// for colliders in that list. A world shape is rebuilt only when its
+// transform or its own size moved since the last step, and a pair is tested
+// again only when one of its two shapes changed. Which colliders are live
+// and which pairs can meet is worked out again only after a change that can
+// alter it (see LiveSetChanges); otherwise a step looks at the live
+// colliders and their pairs alone, and a frame where nothing moves costs a
+// walk over those and no geometry.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +55,9 @@ class Physics {
     colliders_.reserve(256);
     filters_.reserve(256);
     shapes_.reserve(256);
+    flags_.reserve(256);
+    liveColliders_.reserve(256);
+    liveCandidates_.reserve(512);
     candidates_.reserve(256);
     previous_.reserve(256);
     current_.reserve(256);
@@ -83,25 +92,42 @@ class Physics {
   struct Shape {
     bool involved = false;  // in at least one candidate pair
     bool live = false;      // enabled and active in the hierarchy this step
+    bool known = false;     // box or sphere holds the world shape for the values below
+    uint32_t version = 0;   // of the transform, when the shape was computed
+    Vector3 center, size;   // the collider's own values then (size.x: a sphere's radius)
+    float bound = 0;        // a box's circumscribed radius, for a quick miss
     OrientedBox box;
     WorldSphere sphere;
   };
   struct Candidate {
-    uint32_t a, b;  // indices into colliders_, a < b
+    uint32_t a, b;          // indices into colliders_, a < b
+    bool touching = false;  // as of the last test
   };
+  // Brings shapes_[i] up to date, liveness and then world shape; true if
+  // its world shape changed (or it just became live).
+  bool Refresh(size_t i);
+  bool RefreshShape(size_t i);
+  // Checks every collider's layer and mask (rebuilding the pairs if one
+  // changed) and liveness, and lists the live colliders and pairs.
+  void Rescan();
   static Filter FilterOf(const Collider& c);
-  bool FiltersChanged() const;
   void RebuildCandidates();
   static bool Test(const Collider& ca, const Shape& a, const Collider& cb, const Shape& b);
   static bool StillValid(const Pair& p);
   void SendExit(const Pair& p);
   void SendEnter(const Pair& p);
 
-  std::vector<Collider*> colliders_;   // sorted by id
-  std::vector<Filter> filters_;        // beside colliders_, as of the last rebuild
-  std::vector<Shape> shapes_;          // beside colliders_
+  std::vector<Collider*> colliders_;  // sorted by id
+  std::vector<Filter> filters_;       // beside colliders_, as of the last rebuild
+  std::vector<Shape> shapes_;         // beside colliders_
+  // Beside colliders_, what the pair loop reads of the shapes, packed.
+  enum : uint8_t { kLive = 1, kChanged = 2 };
+  std::vector<uint8_t> flags_;
   std::vector<Candidate> candidates_;  // sorted by (a, b), hence by id
   bool candidatesStale_ = true;
+  std::vector<uint32_t> liveColliders_;   // involved and live, as of the last rescan
+  std::vector<uint32_t> liveCandidates_;  // indices into candidates_, both sides live
+  uint64_t changesSeen_ = 0;
   struct Event {
     Pair pair;
     bool enter;

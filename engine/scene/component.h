@@ -4,6 +4,7 @@
 // handles (ObjectRef, Ref<T>) that test false once the object is gone.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "engine/sequence/sequence.h"
@@ -12,6 +13,20 @@ namespace engine {
 
 class Collider;
 class Engine;
+
+// Counts the changes that can change which colliders are live or which of
+// them can meet: an object's activity in the hierarchy, a component switched
+// on or off, a layer or a collider's mask set. The physics rescans its lists
+// only when the count moved. One count for the process: another engine's
+// change costs a rescan, never a miss.
+class LiveSetChanges {
+ public:
+  static uint64_t count() { return count_; }
+  static void Note() { ++count_; }
+
+ private:
+  static inline uint64_t count_ = 0;
+};
 class GameObject;
 class Transform;
 
@@ -26,7 +41,7 @@ class Component {
   Transform& transform() const;
   Engine& engine() const;
   bool enabled() const { return enabled_; }
-  void SetEnabled(bool enabled) { enabled_ = enabled; }
+  void SetEnabled(bool enabled);
 
   // Timed sequences owned by this component, known by name (a literal).
   void StartSequence(std::string_view name, Sequence sequence);
@@ -38,7 +53,9 @@ class Component {
   virtual void Awake() {}
   // Called before the first Update the component takes part in.
   virtual void Start() {}
-  virtual void Update() {}
+  // The base does nothing and marks the component as having no Update of
+  // its own, so the frame stops calling it; an override never calls it.
+  virtual void Update() { noUpdate_ = true; }
   virtual void OnTriggerEnter(Collider& /*other*/) {}
   virtual void OnTriggerExit(Collider& /*other*/) {}
   virtual void OnApplicationPause(bool /*paused*/) {}
@@ -56,6 +73,7 @@ class Component {
   GameObject* owner_ = nullptr;
   bool enabled_ = true;
   bool started_ = false;
+  bool noUpdate_ = false;
 };
 
 }  // namespace engine

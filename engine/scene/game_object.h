@@ -72,10 +72,15 @@ class GameObject {
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   // Physics layer bit (see Collider).
   uint32_t layer() const { return layer_; }
-  void SetLayer(uint32_t layer) { layer_ = layer; }
+  void SetLayer(uint32_t layer) {
+    if (layer != layer_) LiveSetChanges::Note();
+    layer_ = layer;
+  }
 
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
+  // Kept up to date by SetActive and re-parenting, so the frame's loops read
+  // a flag instead of walking up the hierarchy.
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
   bool dontDestroyOnLoad = false;
 
@@ -93,7 +98,11 @@ class GameObject {
  private:
   friend class ObjectRef;
   friend class Scene;
+  friend class Transform;
   Component& Attach(std::unique_ptr<Component> component);
+  // Recomputes the cached flag from the parent's, down the subtree as far
+  // as it changes.
+  void RefreshActiveInHierarchy();
 
   Scene* scene_;
   std::string name_;
@@ -102,6 +111,7 @@ class GameObject {
   uint32_t generation_;
   uint32_t layer_ = 0;
   bool active_ = true;
+  bool activeInHierarchy_ = true;
   bool destroyPending_ = false;
   Transform transform_{*this};
   std::vector<std::unique_ptr<Component>> components_;

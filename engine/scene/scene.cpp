@@ -1,6 +1,7 @@
 #include "engine/scene/scene.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 
 namespace engine {
@@ -11,20 +12,32 @@ Transform& Component::transform() const { return owner_->transform(); }
 Engine& Component::engine() const { return owner_->engine(); }
 Engine& GameObject::engine() const { return scene_->engine(); }
 
+void Component::SetEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  if (enabled && owner_) owner_->scene().MayStart();
+  LiveSetChanges::Note();
+  enabled_ = enabled;
+}
+
 GameObject* ObjectRef::get() const { return scene_ ? scene_->Get(index_, generation_) : nullptr; }
 
-bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = &transform_; t; t = t->parent()) {
-    if (!t->gameObject().active_) return false;
-  }
-  return true;
+void GameObject::RefreshActiveInHierarchy() {
+  const Transform* parent = transform_.parent();
+  const bool now = active_ && (!parent || parent->gameObject().activeInHierarchy_);
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  scene_->slotActive_[index_] = now;
+  LiveSetChanges::Note();
+  if (now) scene_->MayStart();
+  for (Transform* child : transform_.children()) child->gameObject().RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
   if (active_ == active) return;
-  const bool wasActive = activeInHierarchy();
+  const bool wasActive = activeInHierarchy_;
   active_ = active;
-  if (wasActive && !activeInHierarchy()) scene_->OnActiveChanged(*this, false);
+  RefreshActiveInHierarchy();
+  if (wasActive && !activeInHierarchy_) scene_->OnActiveChanged(*this, false);
 }
 
 Component& GameObject::Attach(std::unique_ptr<Component> component) {
@@ -60,9 +73,11 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent) {
   } else {
     index = static_cast<uint32_t>(slots_.size());
     slots_.emplace_back();
+    slotActive_.push_back(0);
   }
   Slot& slot = slots_[index];
   slot.object = std::make_unique<GameObject>(*this, std::move(name), index, slot.generation);
+  slotActive_[index] = 1;
   ++liveCount_;
   if (parent) slot.object->transform().SetParent(parent, false);
   return *slot.object;
@@ -95,6 +110,7 @@ void Scene::WakePending() {
 
 void Scene::OnComponentAdded(Component& component) {
   pendingStart_.push_back(&component);
+  MayStart();
   if (loaded_ && instantiating_ == 0) {
     component.Awake();
   } else {
@@ -148,6 +164,7 @@ void Scene::DestroyNow(GameObject& object) {
   Slot& slot = slots_[object.index_];
   ++slot.generation;
   freeSlots_.push_back(object.index_);
+  slotActive_[object.index_] = 0;
   --liveCount_;
   slot.object.reset();
 }
@@ -185,6 +202,10 @@ void Scene::FindAllActiveWithTag(std::string_view tag, std::vector<GameObject*>&
 }
 
 void Scene::RunStarts() {
+  // Most frames nothing new can start: the waiting components are on pooled
+  // objects that stay inactive.
+  if (startChances_ == startChancesSeen_) return;
+  startChancesSeen_ = startChances_;
   // Start may create components; those wait for the next frame's pass.
   const size_t count = pendingStart_.size();
   size_t kept = 0;
@@ -207,11 +228,20 @@ void Scene::RunStarts() {
 void Scene::RunUpdates() {
   const size_t count = slots_.size();
   for (size_t i = 0; i < count; ++i) {
+    // Most slots are free or inactive: eight at a time where none is active.
+    if ((i & 7) == 0 && i + 8 <= count) {
+      uint64_t eight;
+      std::memcpy(&eight, &slotActive_[i], sizeof eight);
+      if (eight == 0) {
+        i += 7;
+        continue;
+      }
+    }
+    if (!slotActive_[i]) continue;
     GameObject* object = slots_[i].object.get();
-    if (!object || !object->activeInHierarchy()) continue;
     for (size_t c = 0; c < object->components_.size(); ++c) {
       Component& component = *object->components_[c];
-      if (component.started_ && component.enabled_) {
+      if (component.started_ && component.enabled_ && !component.noUpdate_) {
         // One component's fault must not stop the game: it is reported and
         // the others still run.
         try {

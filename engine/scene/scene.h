@@ -81,11 +81,15 @@ class Scene {
 
  private:
   friend class GameObject;
+  friend class Component;
   struct Slot {
     std::unique_ptr<GameObject> object;
     uint32_t generation = 0;
   };
   void OnActiveChanged(GameObject& object, bool nowActive);
+  // Something may now be able to start: a component came, was enabled, or
+  // its object became active.
+  void MayStart() { ++startChances_; }
   void OnComponentAdded(Component& component);
   void DestroyNow(GameObject& object);
   void NotifyDeactivated(GameObject& object);
@@ -93,11 +97,15 @@ class Scene {
   Engine* engine_;
   SceneListener* listener_ = nullptr;
   std::vector<Slot> slots_;
+  // Beside slots_: 1 where the object is active in the hierarchy, so the
+  // update loop skips the rest without touching them.
+  std::vector<uint8_t> slotActive_;
   std::vector<uint32_t> freeSlots_;
   std::vector<Component*> pendingAwake_;
   std::vector<Component*> pendingStart_;
   std::vector<GameObject*> pendingDestroy_;
   size_t liveCount_ = 0;
+  uint64_t startChances_ = 0, startChancesSeen_ = 0;
   int instantiating_ = 0;  // nesting of Instantiate calls
   bool loaded_ = false;    // the scene has woken once: later additions wake at once
 };
@@ -106,8 +114,8 @@ template <class Fn>
 void Scene::ForEachActiveComponent(Fn&& fn) const {
   const size_t count = slots_.size();
   for (size_t i = 0; i < count; ++i) {
+    if (!slotActive_[i]) continue;
     GameObject* object = slots_[i].object.get();
-    if (!object || !object->activeInHierarchy()) continue;
     for (size_t c = 0; c < object->components_.size(); ++c) fn(*object->components_[c]);
   }
 }

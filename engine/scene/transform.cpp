@@ -2,20 +2,23 @@
 
 #include <algorithm>
 
+#include "engine/scene/game_object.h"
+
 namespace engine {
 
 const Matrix4& Transform::localToWorld() const {
-  if (worldStale_) {
+  if (stale_ & kMatrixStale) {
     const Matrix4 local = Matrix4::TRS(localPosition_, localRotation_, localScale_);
     world_ = parent_ ? parent_->localToWorld() * local : local;
-    worldStale_ = false;
+    stale_ &= ~kMatrixStale;
   }
   return world_;
 }
 
 void Transform::MarkStale() {
-  if (worldStale_) return;
-  worldStale_ = true;
+  if (stale_ == kAllStale) return;
+  stale_ = kAllStale;
+  ++version_;
   for (Transform* child : children_) child->MarkStale();
 }
 
@@ -29,7 +32,11 @@ void Transform::SetPosition(Vector3 world) {
 }
 
 Quaternion Transform::rotation() const {
-  return parent_ ? (parent_->rotation() * localRotation_).Normalized() : localRotation_;
+  if (stale_ & kRotationStale) {
+    worldRotation_ = parent_ ? (parent_->rotation() * localRotation_).Normalized() : localRotation_;
+    stale_ &= ~kRotationStale;
+  }
+  return worldRotation_;
 }
 
 void Transform::SetRotation(Quaternion world) {
@@ -38,7 +45,11 @@ void Transform::SetRotation(Quaternion world) {
 }
 
 Vector3 Transform::lossyScale() const {
-  return parent_ ? Scale(parent_->lossyScale(), localScale_) : localScale_;
+  if (stale_ & kScaleStale) {
+    worldScale_ = parent_ ? Scale(parent_->lossyScale(), localScale_) : localScale_;
+    stale_ &= ~kScaleStale;
+  }
+  return worldScale_;
 }
 
 namespace {
@@ -61,6 +72,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     parent_->children_.push_back(this);
   }
   MarkStale();
+  owner_->RefreshActiveInHierarchy();
   if (worldPositionStays) {
     SetPosition(worldPos);
     SetRotation(worldRot);
@@ -77,6 +89,7 @@ void Transform::DetachFromParent() {
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   parent_ = nullptr;
   MarkStale();
+  owner_->RefreshActiveInHierarchy();
 }
 
 void Transform::Translate(Vector3 offset, Space space) {

@@ -1,10 +1,13 @@
 // Placement of a scene object: local position, rotation and scale relative to
-// the parent. The local-to-world matrix is cached: every change of a local
-// value or of the parent marks the object and everything under it stale,
-// and the next read rebuilds it from the parent's matrix. A stale object's
-// descendants are always stale too, so marking stops at one that already is.
+// the parent. The world matrix, rotation and scale are cached: every change of
+// a local value or of the parent marks the object and everything under it
+// stale, and the next read rebuilds just what it needs from the parent's.
+// A stale object's descendants are always stale too, so marking stops at one
+// that already is. Each marking also bumps a version number, so that a reader
+// (the physics' world shapes) can tell cheaply whether anything moved.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -77,6 +80,8 @@ class Transform {
   Vector3 right() const { return rotation() * Vector3{1, 0, 0}; }
 
   bool IsChildOf(const Transform& ancestor) const;
+  // Changes whenever the world placement may have changed since it was last read.
+  uint32_t version() const { return version_; }
 
  private:
   friend class Scene;
@@ -89,8 +94,12 @@ class Transform {
   Vector3 localPosition_{};
   Quaternion localRotation_{};
   Vector3 localScale_{1, 1, 1};
+  enum : uint8_t { kMatrixStale = 1, kRotationStale = 2, kScaleStale = 4, kAllStale = 7 };
   mutable Matrix4 world_;
-  mutable bool worldStale_ = true;
+  mutable Quaternion worldRotation_{};
+  mutable Vector3 worldScale_{1, 1, 1};
+  mutable uint8_t stale_ = kAllStale;
+  uint32_t version_ = 0;
 };
 
 }  // namespace engine

@@ -313,5 +313,142 @@ TEST(OverlapTest, RayHitsTheNearFaceOrMisses) {
   EXPECT_NEAR(RayHit(box, {0, 0, 5}, {0, 0, 1}), 0, 1e-5f);  // from inside
 }
 
+// Colliders keep their world shapes between steps; every way a shape can
+// change without the collider's own transform being touched must still
+// reach the next step.
+class CachedShapeTest : public PhysicsTest {
+ public:
+  // The table's changes drive the test from outside.
+  using EngineTest::Frame;
+  using EngineTest::scene;
+  using PhysicsTest::log;
+
+  // A wall at x=5 and a box hung under a parent at the origin, one step in.
+  void SetUp() override {
+    wall = &Box("wall", {5, 0, 0});
+    parent = &scene().CreateObject("parent");
+    child = &Box("child", {0, 0, 0}, kPlayer, 0);
+    child->transform().SetParent(&parent->transform(), false);
+    eng.FinishLoading();
+    Frame();
+    ASSERT_TRUE(log.empty());
+  }
+  bool Entered() const {
+    return log == Contacts{{"wall", "child", true, eng.stepCount()},
+                           {"child", "wall", true, eng.stepCount()}};
+  }
+  BoxCollider* wall = nullptr;
+  GameObject* parent = nullptr;
+  BoxCollider* child = nullptr;
+};
+
+struct ShapeChange {
+  const char* name;
+  std::function<void(CachedShapeTest&)> apply;
+};
+
+void PrintTo(const ShapeChange& c, std::ostream* os) { *os << c.name; }
+
+class ShapeChangeTable : public CachedShapeTest,
+                         public ::testing::WithParamInterface<ShapeChange> {};
+
+TEST_P(ShapeChangeTable, MeetsTheWallInTheSameStep) {
+  GetParam().apply(*this);
+  Frame();
+  EXPECT_TRUE(Entered()) << ::testing::PrintToString(log);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ShapeChangeTable,
+    ::testing::Values(ShapeChange{"ParentMoved",
+                                  [](CachedShapeTest& t) {
+                                    t.parent->transform().SetPosition({5, 0, 0});
+                                  }},
+                      ShapeChange{"ParentTurnedWithTheChildAhead",
+                                  [](CachedShapeTest& t) {
+                                    t.child->transform().SetLocalPosition({0, 0, 5});
+                                    t.Frame();
+                                    ASSERT_TRUE(t.log.empty());
+                                    t.parent->transform().SetLocalEulerAngles({0, 90, 0});
+                                  }},
+                      ShapeChange{"ParentScaledUp",
+                                  [](CachedShapeTest& t) {
+                                    t.parent->transform().SetLocalScale({9, 9, 9});
+                                  }},
+                      ShapeChange{"GrandparentMoved",
+                                  [](CachedShapeTest& t) {
+                                    GameObject& top = t.scene().CreateObject("top");
+                                    t.parent->transform().SetParent(&top.transform());
+                                    t.Frame();
+                                    ASSERT_TRUE(t.log.empty());
+                                    top.transform().Translate({5, 0, 0});
+                                  }},
+                      ShapeChange{"ReparentedUnderAnObjectAtTheWall",
+                                  [](CachedShapeTest& t) {
+                                    GameObject& other = t.scene().CreateObject("other");
+                                    other.transform().SetPosition({5, 0, 0});
+                                    t.child->transform().SetParent(&other.transform(), false);
+                                  }},
+                      ShapeChange{"SwitchedBackOnAtTheWall",
+                                  [](CachedShapeTest& t) {
+                                    t.child->SetEnabled(false);
+                                    t.Frame();
+                                    t.parent->transform().SetPosition({5, 0, 0});
+                                    t.Frame();
+                                    ASSERT_TRUE(t.log.empty());
+                                    t.child->SetEnabled(true);
+                                  }},
+                      ShapeChange{"GrownInPlace",
+                                  [](CachedShapeTest& t) {
+                                    t.child->size = {12, 1, 1};
+                                  }},
+                      ShapeChange{"CentreMoved",
+                                  [](CachedShapeTest& t) {
+                                    t.child->center = {5, 0, 0};
+                                  }}),
+    [](const ::testing::TestParamInfo<ShapeChange>& info) { return info.param.name; });
+
+TEST_F(CachedShapeTest, ASwitchedOffParentTakesItsChildsColliderOutAtOnce) {
+  parent->transform().SetPosition({5, 0, 0});
+  Frame();
+  ASSERT_TRUE(Entered());
+  log.clear();
+
+  parent->SetActive(false);
+  Frame();
+  EXPECT_TRUE(log.empty());  // silently, as for the collider's own object
+  EXPECT_FALSE(eng.physics().AreTouching(*wall, *child));
+
+  parent->SetActive(true);
+  Frame();
+  EXPECT_TRUE(Entered());
+}
+
+TEST_F(CachedShapeTest, AColliderAddedMidRoundMeets) {
+  GameObject& late = Object("late", {5.5f, 0, 0}, kPlayer);
+  Frame();
+  ASSERT_TRUE(log.empty());
+  late.AddComponent<BoxCollider>();
+  Frame();
+  EXPECT_EQ(log, (Contacts{{"wall", "late", true, eng.stepCount()},
+                           {"late", "wall", true, eng.stepCount()}}));
+  EXPECT_TRUE(eng.physics().AreTouching(*wall, *late.GetComponent<BoxCollider>()));
+}
+
+TEST_F(CachedShapeTest, AStillPairStaysTouchingWithoutNewEvents) {
+  parent->transform().SetPosition({5, 0, 0});
+  Frame();
+  ASSERT_TRUE(Entered());
+  log.clear();
+  Frames(3);
+  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(eng.physics().AreTouching(*wall, *child));
+  // Moving apart is still heard after steps without any test.
+  parent->transform().SetPosition({0, 0, 0});
+  Frame();
+  EXPECT_EQ(log, (Contacts{{"wall", "child", false, eng.stepCount()},
+                           {"child", "wall", false, eng.stepCount()}}));
+}
+
 }  // namespace
 }  // namespace enginetest

@@ -297,6 +297,51 @@ TEST_F(SceneTest, AnInactiveParentStopsItsChildrensUpdates) {
   EXPECT_EQ(log, (Log{"leaf:update"}));
 }
 
+// Whether an object is active in the hierarchy is kept, not looked up:
+// moving it under another parent must change it at once.
+TEST_F(SceneTest, ReparentingUnderAnInactiveParentStopsUpdatesAndBackResumes) {
+  GameObject& shelf = scene().CreateObject("shelf");
+  GameObject& item = scene().CreateObject("item");
+  GameObject& inner = scene().CreateObject("inner", &item.transform());
+  inner.AddComponent<Recorder>(&log, "inner");
+  shelf.SetActive(false);
+  Frame();
+  log.clear();
+
+  item.transform().SetParent(&shelf.transform());
+  EXPECT_FALSE(inner.activeInHierarchy());
+  Frame();
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(scene().Find("inner"), nullptr);
+
+  item.transform().SetParent(nullptr);
+  EXPECT_TRUE(inner.activeInHierarchy());
+  Frame();
+  EXPECT_EQ(log, (Log{"inner:update"}));
+}
+
+// Frames where nothing new can start skip the start pass: each way a
+// component becomes ready must still start it before its first Update.
+TEST_F(SceneTest, AComponentStartsWhenEnabledOrActivatedLate) {
+  GameObject& a = scene().CreateObject("a");
+  Recorder& late = a.AddComponent<Recorder>(&log, "late");
+  late.SetEnabled(false);
+  GameObject& b = scene().CreateObject("b");
+  b.AddComponent<Recorder>(&log, "pooled");
+  b.SetActive(false);
+  eng.FinishLoading();
+  Frames(3);
+  log.clear();
+
+  late.SetEnabled(true);
+  Frame();
+  EXPECT_EQ(log, (Log{"late:start", "late:update"}));
+  log.clear();
+  b.SetActive(true);
+  Frame();
+  EXPECT_EQ(log, (Log{"pooled:start", "late:update", "pooled:update"}));
+}
+
 TEST_F(SceneTest, DisabledComponentsAreNotUpdated) {
   auto& rec = scene().CreateObject("a").AddComponent<Recorder>(&log, "a");
   Frame();

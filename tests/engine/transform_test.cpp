@@ -98,12 +98,23 @@ TEST_F(TransformTest, ACachedWorldPlacementFollowsEveryChangeAbove) {
   };
   for (const auto& [name, change] : changes) {
     BuildChain();
-    const Vector3 before = c->position();  // reads, and so caches, the chain
+    // Reads, and so caches, the chain's matrices, rotations and scales.
+    const Vector3 before = c->position();
+    (void)c->localToWorld(), (void)c->rotation(), (void)c->lossyScale();
+    const uint32_t version = c->version();
     change(*this);
+    EXPECT_NE(c->version(), version) << name;
     // What an uncached walk up the parents gives.
     Matrix4 walked = Matrix4::TRS(c->localPosition(), c->localRotation(), c->localScale());
-    for (Transform* t = c->parent(); t; t = t->parent())
+    Quaternion turned = c->localRotation();
+    Vector3 scaled = c->localScale();
+    for (Transform* t = c->parent(); t; t = t->parent()) {
       walked = Matrix4::TRS(t->localPosition(), t->localRotation(), t->localScale()) * walked;
+      turned = t->localRotation() * turned;
+      scaled = Scale(t->localScale(), scaled);
+    }
+    EXPECT_TRUE(SameRotation(c->rotation(), turned)) << name;
+    EXPECT_TRUE(Near(c->lossyScale(), scaled)) << name;
     EXPECT_TRUE(Near(c->position(), walked.TransformPoint({0, 0, 0}))) << name;
     EXPECT_FALSE(Near(c->position(), before)) << name << ": the change should move c";
     EXPECT_TRUE(Near(c->localToWorld().TransformPoint({1, 2, 3}), walked.TransformPoint({1, 2, 3})))
