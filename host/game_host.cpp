@@ -230,7 +230,7 @@ std::optional<std::string> GameHost::Frame(double now, float dt,
       lastEnd_ = game.lastFallWithAnim() ? RoundEnd::RolledOff : RoundEnd::Missed;
   }
   if (autoplay_) {
-    if (auto problem = autoplay_->AfterFrame(now + dt)) {
+    if (auto problem = autoplay_->AfterFrame(now + engine::SoundSeconds(dt))) {
       autoplay_.reset();
       return problem;
     }

@@ -75,7 +75,8 @@ std::optional<std::string> Session::Frame(const engine::InputFrame& input) {
 
 std::optional<std::string> Session::FrameOf(float seconds, const engine::InputFrame& input) {
   auto problem = host_->Frame(now_, seconds, input);
-  now_ += seconds;
+  // The engine counts a broken frame time as none, and so does this clock.
+  now_ += engine::SoundSeconds(seconds);
   return problem;
 }
 
