@@ -9,7 +9,7 @@
 // them may grow. Prints its figures; exits 1 when something grew, 2 on bad
 // options.
 //
-//   turnroll-soak --rounds 30000     the full soak (about ten minutes)
+//   turnroll-soak --rounds 30000     the full soak (about 6 minutes of CPU)
 #include <unistd.h>
 
 #include <algorithm>
