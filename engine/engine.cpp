@@ -73,7 +73,7 @@ void Engine::FinishLoading() {
 }
 
 void Engine::Frame(float realSeconds, const InputFrame& input) {
-  if (!(realSeconds >= 0) || !std::isfinite(realSeconds)) realSeconds = 0;
+  realSeconds = SoundSeconds(realSeconds);
   if (zeroNextFrame_) {
     realSeconds = 0;
     zeroNextFrame_ = false;

@@ -13,6 +13,7 @@
 // Rendering, done by the backend, happens once after the frame.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -83,7 +84,11 @@ class Engine final : public SceneListener {
   ObjectPool& CreatePool(GameObject& root, std::string name);
   ObjectPool* FindPool(std::string_view name) const;
 
-  void SetTimeScale(float scale) { time_.timeScale = scale; }
+  // A scale that is negative or not a finite number is refused: game time
+  // would run backwards or turn every placement into NaN.
+  void SetTimeScale(float scale) {
+    if (scale >= 0 && std::isfinite(scale)) time_.timeScale = scale;
+  }
   void SetTargetFrameRate(int fps) { time_.targetFrameRate = fps; }
 
   // Wakes the components of a freshly built scene, in creation order, then

@@ -130,13 +130,12 @@ std::unique_ptr<GameHost> GameHost::Start(engine::Platform& platform, const Host
   } else {
     engine.SetPreferences(config.store);
   }
-  engine::Trace& trace = engine.trace();
-  if (trace.enabled()) {
-    engine.preferences().SetObserver(
-        [&trace](const std::string& key, const engine::PreferenceStore::Value& value) {
-          if (auto e = trace.Event("store")) e.Str("key", key).Raw("value", StoreValueJson(value));
-        });
-  }
+  // Observed whether or not a trace is on now: a sink may come later.
+  engine.preferences().SetObserver(
+      [&trace = engine.trace()](const std::string& key,
+                                const engine::PreferenceStore::Value& value) {
+        if (auto e = trace.Event("store")) e.Str("key", key).Raw("value", StoreValueJson(value));
+      });
   if (config.tutorialDone) engine.preferences().SetInt("ShowTutorial", 0);
 
   // 2. The language, before the scene: its texts are looked up as it is built.
@@ -231,7 +230,7 @@ std::optional<std::string> GameHost::Frame(double now, float dt,
       lastEnd_ = game.lastFallWithAnim() ? RoundEnd::RolledOff : RoundEnd::Missed;
   }
   if (autoplay_) {
-    if (auto problem = autoplay_->AfterFrame(now + dt)) {
+    if (auto problem = autoplay_->AfterFrame(now + engine::SoundSeconds(dt))) {
       autoplay_.reset();
       return problem;
     }

@@ -45,9 +45,7 @@ Session::Session(const SessionConfig& config, std::string* error)
   start.script = config.script;
   start.rounds = config.rounds;
   start.onRound = config.onRound;
-  start.trace = [this](std::string_view line) {
-    if (listener_) listener_(line);
-  };
+  start.trace = TraceSink();
   std::string problem;
   host_ = host::GameHost::Start(platform_, start, &problem);
   if (host_) return;
@@ -62,6 +60,13 @@ Session::Session(const SessionConfig& config, std::string* error)
 
 void Session::SetTraceListener(std::function<void(std::string_view)> listener) {
   listener_ = std::move(listener);
+  engine().trace().SetSink(TraceSink());
+}
+
+engine::Trace::Sink Session::TraceSink() {
+  // No listener, no sink: the engine then formats no event at all.
+  if (!listener_) return {};
+  return [this](std::string_view line) { listener_(line); };
 }
 
 std::optional<std::string> Session::Frame(const engine::InputFrame& input) {
@@ -70,7 +75,8 @@ std::optional<std::string> Session::Frame(const engine::InputFrame& input) {
 
 std::optional<std::string> Session::FrameOf(float seconds, const engine::InputFrame& input) {
   auto problem = host_->Frame(now_, seconds, input);
-  now_ += seconds;
+  // The engine counts a broken frame time as none, and so does this clock.
+  now_ += engine::SoundSeconds(seconds);
   return problem;
 }
 

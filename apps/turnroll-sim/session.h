@@ -77,11 +77,12 @@ class Session {
   // Frames without input for this many real seconds.
   void Run(double seconds);
 
-  // Every trace line goes here.
+  // Every trace line goes here; an empty listener turns tracing off.
   void SetTraceListener(std::function<void(std::string_view)> listener);
 
  private:
   Session(const SessionConfig& config, std::string* error);
+  engine::Trace::Sink TraceSink();
   backends::HeadlessPlatform platform_;
   std::function<void(std::string_view)> listener_;  // before the host: it traces into it
   std::unique_ptr<host::GameHost> host_;

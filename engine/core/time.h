@@ -2,6 +2,7 @@
 // the engine owns the real clock and hands each sub-step its share.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace engine {
@@ -15,5 +16,11 @@ struct Time {
   float timeScale = 1;
   int targetFrameRate = 60;
 };
+
+// Real seconds of a frame as a clock counts them: a value that is negative,
+// infinite or not a number is a frame of no time.
+inline float SoundSeconds(float realSeconds) {
+  return realSeconds >= 0 && std::isfinite(realSeconds) ? realSeconds : 0;
+}
 
 }  // namespace engine

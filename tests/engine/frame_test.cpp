@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <string>
 
 #include "tests/engine/engine_fixture.h"
 
@@ -56,8 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, FrameSplit,
     ::testing::Values(SplitCase{1.0f / 60, 1, 1.0f / 60}, SplitCase{0.01f, 1, 0.01f},
                       SplitCase{0.02f, 2, 0.02f}, SplitCase{1.0f / 30, 2, 1.0f / 30},
-                      SplitCase{0.1f, 6, 0.1f}, SplitCase{0.5f, 6, 0.1f},
-                      SplitCase{30.0f, 6, 0.1f},
+                      SplitCase{0.1f, 6, 0.1f}, SplitCase{0.5f, 6, 0.1f}, SplitCase{30.0f, 6, 0.1f},
                       // Nothing sensible to count: one step of no time.
                       SplitCase{0, 1, 0}, SplitCase{-1, 1, 0},
                       SplitCase{std::numeric_limits<float>::quiet_NaN(), 1, 0},
@@ -69,6 +70,39 @@ TEST_F(FrameTest, GameTimeIsRealTimeScaled) {
   for (const auto& s : log.steps) EXPECT_FLOAT_EQ(s.dt, s.unscaled * 0.5f);
   EXPECT_NEAR(eng.time().time, 0.05, 1e-6);
   EXPECT_NEAR(eng.time().realTime, 0.1, 1e-6);
+}
+
+// Every frame time against the time scales a round runs at (the menu's, the
+// top speed, a standstill) and against scales no one should set: game time
+// never runs backwards, never jumps past the longest frame and never turns
+// into NaN; a broken scale leaves the last good one in place.
+TEST_F(FrameTest, GameTimeStaysSoundForEveryFrameTimeAndScale) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const float frames[] = {0, 1e-7f, 1.0f / 60, 0.25f, 5, -1.0f / 60, kNaN, kInf, -kInf};
+  struct Scale {
+    float asked, kept;
+  };
+  const Scale scales[] = {{0.9f, 0.9f}, {1.152f, 1.152f}, {0, 0},      {1, 1},
+                          {kNaN, 0.9f}, {-1, 0.9f},       {kInf, 0.9f}};
+  for (const Scale& scale : scales) {
+    for (const float frame : frames) {
+      SCOPED_TRACE("scale " + std::to_string(scale.asked) + ", frame " + std::to_string(frame));
+      eng.SetTimeScale(0.9f);
+      eng.SetTimeScale(scale.asked);
+      EXPECT_EQ(eng.time().timeScale, scale.kept);
+      log.steps.clear();
+      const double before = eng.time().time;
+      Frame(frame);
+      for (const auto& step : log.steps) {
+        EXPECT_TRUE(std::isfinite(step.dt) && step.dt >= 0) << step.dt;
+        EXPECT_FLOAT_EQ(step.dt, step.unscaled * scale.kept);
+      }
+      const double passed = eng.time().time - before;
+      EXPECT_GE(passed, 0);
+      EXPECT_LE(passed, Engine::kMaxFrameSeconds * scale.kept + 1e-6);
+    }
+  }
 }
 
 TEST_F(FrameTest, TheFirstFrameAfterAResumeCountsAsNoTime) {

@@ -1,10 +1,12 @@
 // Save sequences played over a disk that fails its k-th open, read, write,
 // trim, sync, close or rename, once or from then on: whatever fails, a
 // reload finds a whole state the sequence saved or was saving, and never
-// the defaults when a good copy was on disk.
+// the defaults when a good copy was on disk; a store that could not load
+// everything plays from a whole state in memory and writes nothing.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -117,12 +119,18 @@ TEST_F(StoreFaultInjection, EveryFailureReloadsToAWholeSavedState) {
           // on; from `confirmed` on, any of them may be what it holds.
           std::vector<Values> states = {saved.back()};
           std::size_t confirmed = 0;
+          bool memoryOnly = false;
           FaultyDisk disk(fault.which, fault.k, fault.forEver);
           {
             engine::durable::ScopedFileCalls use(disk);
             auto store = Open();
-            if (store->persistent()) {
+            memoryOnly = !store->persistent();
+            if (!memoryOnly) {
               EXPECT_EQ(store->values(), states[0]) << "loaded on a disk it then writes to";
+            } else {
+              // What it plays from is a whole state once saved, if an older one.
+              EXPECT_NE(std::find(saved.begin(), saved.end(), store->values()), saved.end())
+                  << "plays from a state never saved";
             }
             for (const Step& step : seq.steps) {
               const auto generation = store->generation();
@@ -136,6 +144,11 @@ TEST_F(StoreFaultInjection, EveryFailureReloadsToAWholeSavedState) {
           hit.insert(FaultyDisk::kNames[which]);
 
           const Values loaded = Open()->values();
+          if (memoryOnly) {
+            // A store that could not read everything wrote nothing over it.
+            EXPECT_EQ(loaded, states[0]) << "a store kept in memory wrote to the disk";
+            continue;
+          }
           bool found = false;
           for (std::size_t i = confirmed; i < states.size(); ++i)
             found = found || loaded == states[i];
