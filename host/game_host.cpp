@@ -7,6 +7,7 @@
 #include "game/services/game_services.h"
 #include "game/services/main_thread_dispatcher.h"
 #include "host/quote.h"
+#include "host/watched_world.h"
 
 namespace host {
 
@@ -97,6 +98,7 @@ GameHost::GameHost(engine::Platform& platform, const HostConfig& config) {
 }
 
 GameHost::~GameHost() {
+  watched_.reset();
   // The SDK's overlays and the autoplay hold on to the engine; the store
   // may outlive the host, and its observer points into the engine.
   autoplay_.reset();
@@ -167,6 +169,17 @@ std::unique_ptr<GameHost> GameHost::Start(engine::Platform& platform, const Host
   // main-thread dispatcher installs itself once the scene is up.
   engine.RunAtApplicationStart(&game::MainThreadDispatcher::Initialize);
   host->controller_ = &game::BuildGameScene(engine, host->assets_);
+  host->language_ = config.language;
+  host->offer_ = engine.scene().Find("GameController")->GetComponent<game::WatchOffer>();
+  if (host->offer_) {
+    GameHost* self = host.get();
+    host->offer_->onWatch = [self](game::WatchChoice choice) {
+      if (const auto& kept = self->keptReplay(choice)) {
+        std::string problem;
+        if (!self->Watch(*kept, &problem)) self->engine_->Log("replay: " + problem);
+      }
+    };
+  }
 
   // 5. The publisher SDK's house stand-in.
   host->sdk_ = std::make_unique<sdk::HouseSdk>(
@@ -190,7 +203,20 @@ std::unique_ptr<GameHost> GameHost::Start(engine::Platform& platform, const Host
 
 std::optional<std::string> GameHost::Frame(double now, float dt,
                                            const engine::InputFrame& pointer) {
+  if (watched_) {
+    // The live world does not run: its time, its tweens and its round wait.
+    if (pointer.pointerDown || !watched_->Advance(dt)) {
+      swallowRelease_ = pointer.pointerDown || pointer.pointerHeld;
+      StopWatching();
+    }
+    return std::nullopt;
+  }
   engine::InputFrame input = pointer;
+  if (swallowRelease_) {
+    // The press that ended the watch is over for the live game too.
+    swallowRelease_ = pointer.pointerHeld && !pointer.pointerUp;
+    input.pointerDown = input.pointerHeld = input.pointerUp = false;
+  }
   if (autoplay_) {
     engine::InputFrame played;
     if (auto problem = autoplay_->BeforeFrame(now, played)) {
@@ -233,6 +259,30 @@ std::optional<std::string> GameHost::Frame(double now, float dt,
     }
   }
   return std::nullopt;
+}
+
+bool GameHost::Watch(game::replay::Replay replay, std::string* error) {
+  if (watched_) return false;
+  watched_ = WatchedWorld::Start(engine_->platform(), language_, std::move(replay), error);
+  if (!watched_) return false;
+  if (auto e = engine_->trace().Event("watch")) e.Bool("on", true);
+  return true;
+}
+
+void GameHost::StopWatching() {
+  if (!watched_) return;
+  watched_.reset();
+  if (auto e = engine_->trace().Event("watch")) e.Bool("on", false);
+  if (onWatchEnded) onWatchEnded();
+}
+
+engine::Engine& GameHost::shownEngine() { return watched_ ? watched_->engine() : *engine_; }
+
+void GameHost::SetKeptReplay(game::WatchChoice choice,
+                             std::optional<game::replay::Replay> replay) {
+  const auto i = static_cast<size_t>(choice);
+  kept_[i] = std::move(replay);
+  if (offer_) offer_->kept[i] = kept_[i].has_value();
 }
 
 void GameHost::Stop() {

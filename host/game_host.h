@@ -10,6 +10,7 @@
 //   while (...) host->Frame(now, dt, window.input().TakeFrame());
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -19,7 +20,9 @@
 #include <string_view>
 
 #include "engine/engine.h"
+#include "game/replay/watch_standin.h"
 #include "game/scene/game_scene.h"
+#include "game/scene/watch_scene.h"
 #include "host/autoplay.h"
 #include "host/progress_folder.h"
 #include "sdk/house_sdk.h"
@@ -29,6 +32,8 @@ class GameController;
 }
 
 namespace host {
+
+class WatchedWorld;
 
 struct HostConfig {
   uint64_t seed = 1;
@@ -99,6 +104,24 @@ class GameHost {
   Screen screen() const;
   RoundEnd lastRoundEnd() const { return lastEnd_; }
 
+  // Watching a recorded round: it plays in a world of its own, drawn in
+  // place of the live one, which stands still meanwhile and is found
+  // exactly as it was. Any press ends it, and is not seen by the live game.
+  // False with the reason in `error` when the round cannot be shown.
+  bool Watch(game::replay::Replay replay, std::string* error);
+  void StopWatching();
+  bool watching() const { return watched_ != nullptr; }
+  // The world to draw and to find objects in: the watched one while it
+  // plays, else the live one.
+  engine::Engine& shownEngine();
+  // Called when a watch ends, by a press or at the round's fall.
+  std::function<void()> onWatchEnded;
+  // The rounds the menu and the score screen offer to watch.
+  void SetKeptReplay(game::WatchChoice choice, std::optional<game::replay::Replay> replay);
+  const std::optional<game::replay::Replay>& keptReplay(game::WatchChoice choice) const {
+    return kept_[static_cast<size_t>(choice)];
+  }
+
  private:
   GameHost(engine::Platform& platform, const HostConfig& config);
   class KindOverride;
@@ -113,6 +136,12 @@ class GameHost {
   bool releasePending_ = false;  // a bot's or script's press to release
   bool rolling_ = false, tutorialRound_ = false;
   RoundEnd lastEnd_ = RoundEnd::None;
+
+  std::string language_;
+  std::unique_ptr<WatchedWorld> watched_;
+  bool swallowRelease_ = false;  // the press that ended a watch, until it is let go
+  std::array<std::optional<game::replay::Replay>, 2> kept_;
+  game::WatchOffer* offer_ = nullptr;
 };
 
 // A stored value as JSON: a number, or an array for int arrays and colours.

@@ -1,0 +1,143 @@
+#include "game/scene/watch_scene.h"
+
+#include "engine/ui/kit.h"
+#include "game/common/scene_contract.h"
+#include "game/play/game_controller.h"
+#include "game/scene/ui_palette.h"
+#include "game/settings/sound_controller.h"
+
+namespace game {
+
+using engine::GameObject;
+using engine::ui::ButtonSpec;
+using engine::ui::Icon;
+using engine::ui::IconPlace;
+
+void WatchOffer::Update() {
+  const bool scoreUp = gameC && gameC->scoreScreenShown();
+  for (size_t i = 0; i < kept.size(); ++i) {
+    const bool show = kept[i] && onWatch;
+    if (GameObject* b = scoreButtons[i].get()) {
+      if (b->activeSelf() != show) b->SetActive(show);
+      // Touchable with the screen's own buttons: from its fade-in to its fade-out.
+      if (auto* box = b->GetComponent<engine::BoxCollider>()) {
+        if (box->enabled() != scoreUp) box->SetEnabled(scoreUp);
+      }
+    }
+    if (GameObject* b = menuButtons[i].get()) {
+      if (b->activeSelf() != show) b->SetActive(show);
+    }
+  }
+}
+
+void WatchOffer::WatchBtn(WatchChoice choice) {
+  if (gameC && gameC->soundC) gameC->soundC->PlaySound("button");
+  if (onWatch && kept[static_cast<size_t>(choice)]) onWatch(choice);
+}
+
+namespace {
+
+// A raised secondary look, so the button reads on the panel it sits on.
+engine::ui::ButtonLook RaisedLook(const engine::ui::Kit& kit) {
+  engine::ui::ButtonLook look = kit.Secondary();
+  look.fill = kit.style().panelRaised;
+  return look;
+}
+
+engine::ui::ButtonParts WatchButton(GameObject& parent, const ButtonSpec& spec,
+                                    engine::SpriteRenderer& fadeWith, WatchOffer& offer,
+                                    WatchChoice choice) {
+  auto parts = ScreensKit().Button(parent, spec, layers::kUi, 0.05f,
+                                   [&offer, choice] { offer.WatchBtn(choice); });
+  parts.background->gameObject().AddComponent<engine::ui::FadeWith>().sprite = &fadeWith;
+  parts.root->SetActive(false);
+  return parts;
+}
+
+}  // namespace
+
+WatchOffer& BuildWatchButtons(engine::Engine& engine, GameController& gc) {
+  const engine::ui::Kit& kit = ScreensKit();
+  const engine::ui::Style& style = kit.style();
+  engine::Localization& words = engine.localization();
+  auto& offer = gc.gameObject().AddComponent<WatchOffer>();
+  offer.gameC = &gc;
+
+  // The score screen: beside the points the round just played, beside the
+  // best the best one, each on the right of its panel.
+  if (gc.scoreScreenBGs.size() > 1 && gc.scoreScreenBGs[0] && gc.scoreScreenBGs[1]) {
+    engine::SpriteRenderer* panels[] = {gc.scoreScreenBGs[0].get(), gc.scoreScreenBGs[1].get()};
+    const char* names[] = {kWatchLastButton, kWatchBestButton};
+    const float heights[] = {0.40f, 0.25f};
+    for (size_t i = 0; i < 2; ++i) {
+      ButtonSpec spec;
+      spec.name = names[i];
+      spec.at = {0.64f, 0, -0.006f};
+      spec.size = {0.36f, heights[i], 0};
+      spec.radius = kit.Units(style.cornerRadius);
+      spec.look = RaisedLook(kit);
+      spec.hasIcon = true;
+      spec.icon = Icon::Play;
+      spec.place = i == 0 ? IconPlace::Above : IconPlace::Left;
+      spec.iconSize = i == 0 ? 0.15f : 0.11f;
+      spec.caption = words.Get("WATCH");
+      spec.captionSize = kit.Units(style.caption) * (i == 0 ? 1.0f : 0.9f);
+      spec.captionLines = 1;
+      auto parts = WatchButton(panels[i]->gameObject(), spec, *panels[i], offer,
+                               static_cast<WatchChoice>(i));
+      offer.scoreButtons[i] = parts.root;
+    }
+  }
+
+  // The main menu: one row under the tap prompt, in one place.
+  if (gc.mainMenuScreen && !gc.mainMenuSprites.empty() && gc.mainMenuSprites[0]) {
+    const char* names[] = {kMenuWatchLastButton, kMenuWatchBestButton};
+    const char* terms[] = {"WATCH REPLAY", "WATCH BEST"};
+    const float column = 0.46f;
+    for (size_t i = 0; i < 2; ++i) {
+      ButtonSpec spec;
+      spec.name = names[i];
+      spec.at = {i == 0 ? -column : column, 0.02f, 0};
+      spec.size = {0.86f, kit.Units(style.buttonHeight) * 0.74f, 0};
+      spec.radius = spec.size.y / 2;
+      spec.look = RaisedLook(kit);
+      spec.hasIcon = true;
+      spec.icon = Icon::Play;
+      spec.place = IconPlace::Left;
+      spec.iconSize = spec.size.y * 0.58f;
+      spec.caption = words.Get(terms[i]);
+      spec.captionSize = kit.Units(style.caption);
+      spec.captionLines = 1;
+      auto parts = WatchButton(*gc.mainMenuScreen, spec, *gc.mainMenuSprites[0], offer,
+                               static_cast<WatchChoice>(i));
+      offer.menuButtons[i] = parts.root;
+    }
+  }
+  return offer;
+}
+
+void BuildReplayBadge(engine::Engine& engine) {
+  engine::Camera* camera = engine.mainCamera();
+  if (!camera) return;
+  const engine::ui::Kit& kit = ScreensKit();
+  const engine::ui::Style& style = kit.style();
+  ButtonSpec spec;
+  spec.name = kReplayBadge;
+  spec.at = {0, 1.47f, kUiDepth};
+  spec.size = {0.62f, kit.Units(style.caption) * 1.9f, 0};
+  spec.radius = spec.size.y / 2;
+  spec.look = kit.Primary();
+  spec.hasIcon = true;
+  spec.icon = Icon::Play;
+  spec.place = IconPlace::Left;
+  spec.iconSize = spec.size.y * 0.6f;
+  spec.caption = engine.localization().Get("REPLAY BADGE");
+  spec.captionSize = kit.Units(style.caption);
+  spec.captionLines = 1;
+  spec.hidden = false;
+  auto parts = kit.Button(camera->gameObject(), spec, layers::kUi, 0.05f, nullptr);
+  // Only a mark: a tap anywhere ends the watch, this one too.
+  parts.root->GetComponent<engine::BoxCollider>()->SetEnabled(false);
+}
+
+}  // namespace game
