@@ -278,8 +278,7 @@ void GameHost::StopWatching() {
 
 engine::Engine& GameHost::shownEngine() { return watched_ ? watched_->engine() : *engine_; }
 
-void GameHost::SetKeptReplay(game::WatchChoice choice,
-                             std::optional<game::replay::Replay> replay) {
+void GameHost::SetKeptReplay(game::WatchChoice choice, std::optional<game::replay::Replay> replay) {
   const auto i = static_cast<size_t>(choice);
   kept_[i] = std::move(replay);
   if (offer_) offer_->kept[i] = kept_[i].has_value();

@@ -41,8 +41,7 @@ WatchedWorld::~WatchedWorld() { engine_.reset(); }
 
 std::unique_ptr<WatchedWorld> WatchedWorld::Start(engine::Platform& device,
                                                   const std::string& language,
-                                                  game::replay::Replay replay,
-                                                  std::string* error) {
+                                                  game::replay::Replay replay, std::string* error) {
   std::unique_ptr<WatchedWorld> world(new WatchedWorld(device, std::move(replay)));
   engine::Engine& engine = *world->engine_;
   // The engine's own store, in memory, with the round's start.

@@ -26,9 +26,9 @@ class WatchClock {
 
  private:
   std::span<const float> frames_;
-  double elapsed_ = 0;   // real seconds since the watch began
-  double dueAt_ = 0;     // when the frames stepped so far had ended
-  size_t next_ = 0;      // the first recorded frame not yet stepped
+  double elapsed_ = 0;  // real seconds since the watch began
+  double dueAt_ = 0;    // when the frames stepped so far had ended
+  size_t next_ = 0;     // the first recorded frame not yet stepped
 };
 
 }  // namespace game::replay
