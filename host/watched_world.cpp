@@ -1,9 +1,11 @@
 #include "host/watched_world.h"
 
+#include "engine/storage/durable_file.h"
 #include "engine/ui/kit.h"
 #include "game/common/embedded_assets.h"
 #include "game/play/game_controller.h"
 #include "game/scene/watch_scene.h"
+#include "host/quote.h"
 
 namespace host {
 
@@ -12,6 +14,32 @@ namespace {
 // fall is seen to the end.
 constexpr double kLingerSeconds = 1.2;
 }  // namespace
+
+std::optional<game::replay::Replay> LoadReplayFile(const std::filesystem::path& file,
+                                                   std::string* error) {
+  std::vector<uint8_t> bytes;
+  std::string problem;
+  switch (engine::durable::ReadFile(file, kMaxReplayBytes, bytes, problem)) {
+    case engine::durable::ReadStatus::kRead:
+      break;
+    case engine::durable::ReadStatus::kMissing:
+      if (error) *error = "no replay file " + Quote(file.string());
+      return std::nullopt;
+    case engine::durable::ReadStatus::kTooLarge:
+      if (error) *error = Quote(file.string()) + " is too large for a replay";
+      return std::nullopt;
+    case engine::durable::ReadStatus::kUnreadable:
+      if (error) *error = "cannot read " + Quote(file.string()) + ": " + problem;
+      return std::nullopt;
+  }
+  game::replay::Replay replay;
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (!game::replay::Decode(text, replay, problem)) {
+    if (error) *error = Quote(file.string()) + " is not a replay: " + problem;
+    return std::nullopt;
+  }
+  return replay;
+}
 
 // The device's screen and log, and nothing else of it.
 class WatchedWorld::QuietPlatform final : public engine::Platform {

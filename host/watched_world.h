@@ -6,7 +6,9 @@
 // run while it plays (GameHost holds it), so it is found as it was left.
 #pragma once
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/engine.h"
@@ -19,6 +21,14 @@ class GameController;
 }
 
 namespace host {
+
+// The largest replay file taken: far above any round's.
+inline constexpr size_t kMaxReplayBytes = 4 << 20;
+
+// A recorded round from a file; null with one line in `error` (naming the
+// file) when it cannot be read or is not a replay this build can show.
+std::optional<game::replay::Replay> LoadReplayFile(const std::filesystem::path& file,
+                                                   std::string* error);
 
 class WatchedWorld {
  public:

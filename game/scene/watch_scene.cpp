@@ -4,6 +4,7 @@
 #include "game/common/scene_contract.h"
 #include "game/play/game_controller.h"
 #include "game/scene/ui_palette.h"
+#include "game/screens/anchor_to_position.h"
 #include "game/settings/sound_controller.h"
 
 namespace game {
@@ -121,10 +122,18 @@ void BuildReplayBadge(engine::Engine& engine) {
   if (!camera) return;
   const engine::ui::Kit& kit = ScreensKit();
   const engine::ui::Style& style = kit.style();
+  // Pinned to the top left corner one unit from the camera, where the gem
+  // counter would be on the right: the watched world's purse is not the
+  // player's, so it goes.
+  if (engine::GameObject* gems = engine.scene().Find("GemCountCorner")) gems->SetActive(false);
+  GameObject& corner = engine::ui::Node(camera->gameObject(), "ReplayBadgeCorner", {0, 0, 1});
+  auto& anchor = corner.AddComponent<AnchorToPosition>();
+  anchor.anchorLeft = anchor.anchorTop = true;
+  const float unit = 1 / kUiDepth;  // the screens' sizes on this nearer plane
   ButtonSpec spec;
   spec.name = kReplayBadge;
-  spec.at = {0, 1.47f, kUiDepth};
-  spec.size = {0.62f, kit.Units(style.caption) * 1.9f, 0};
+  spec.size = {0.62f * unit, kit.Units(style.caption) * 1.9f * unit, 0};
+  spec.at = {spec.size.x / 2 + 0.06f, -spec.size.y / 2 - 0.06f, 0};
   spec.radius = spec.size.y / 2;
   spec.look = kit.Primary();
   spec.hasIcon = true;
@@ -132,10 +141,10 @@ void BuildReplayBadge(engine::Engine& engine) {
   spec.place = IconPlace::Left;
   spec.iconSize = spec.size.y * 0.6f;
   spec.caption = engine.localization().Get("REPLAY BADGE");
-  spec.captionSize = kit.Units(style.caption);
+  spec.captionSize = kit.Units(style.caption) * unit;
   spec.captionLines = 1;
   spec.hidden = false;
-  auto parts = kit.Button(camera->gameObject(), spec, layers::kUi, 0.05f, nullptr);
+  auto parts = kit.Button(corner, spec, layers::kUi, 0.05f * unit, nullptr);
   // Only a mark: a tap anywhere ends the watch, this one too.
   parts.root->GetComponent<engine::BoxCollider>()->SetEnabled(false);
 }
