@@ -252,6 +252,11 @@ std::optional<std::string> GameHost::Frame(double now, float dt,
     if (!tutorialRound_)
       lastEnd_ = game.lastFallWithAnim() ? RoundEnd::RolledOff : RoundEnd::Missed;
   }
+  if (offeredTrack_ && engine_->stepCount() > 1 && screen() == Screen::Menu &&
+      game.showTutorial != 1 && !game.scoreScreenShown()) {
+    controller_->PrepareRound(offeredTrack_->first, offeredTrack_->second);
+    offeredTrack_.reset();
+  }
   if (autoplay_) {
     if (auto problem = autoplay_->AfterFrame(now + dt)) {
       autoplay_.reset();
@@ -277,6 +282,10 @@ void GameHost::StopWatching() {
 }
 
 engine::Engine& GameHost::shownEngine() { return watched_ ? watched_->engine() : *engine_; }
+
+void GameHost::OfferTrack(uint64_t trackSeed, uint64_t playSeed) {
+  offeredTrack_.emplace(trackSeed, playSeed);
+}
 
 void GameHost::SetKeptReplay(game::WatchChoice choice, std::optional<game::replay::Replay> replay) {
   const auto i = static_cast<size_t>(choice);

@@ -116,6 +116,9 @@ class GameHost {
   engine::Engine& shownEngine();
   // Called when a watch ends, by a press or at the round's fall.
   std::function<void()> onWatchEnded;
+  // Once the menu is up (after the tutorial, if it is due), the next round
+  // is prepared on these seeds: a watched link's track, offered to play.
+  void OfferTrack(uint64_t trackSeed, uint64_t playSeed);
   // The rounds the menu and the score screen offer to watch.
   void SetKeptReplay(game::WatchChoice choice, std::optional<game::replay::Replay> replay);
   const std::optional<game::replay::Replay>& keptReplay(game::WatchChoice choice) const {
@@ -142,6 +145,7 @@ class GameHost {
   bool swallowRelease_ = false;  // the press that ended a watch, until it is let go
   std::array<std::optional<game::replay::Replay>, 2> kept_;
   game::WatchOffer* offer_ = nullptr;
+  std::optional<std::pair<uint64_t, uint64_t>> offeredTrack_;
 };
 
 // A stored value as JSON: a number, or an array for int arrays and colours.

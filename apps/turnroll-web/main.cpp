@@ -23,6 +23,8 @@
 #include "backends/web/web_platform.h"
 #include "engine/engine.h"
 #include "game/play/game_controller.h"
+#include "game/replay/watch_link.h"
+#include "game/scene/watch_scene.h"
 #include "host/font_files.h"
 #include "host/game_host.h"
 #include "host/option_parsing.h"
@@ -52,7 +54,7 @@ EM_JS(void, turnroll_sync_progress, (double generation), {
 // A read-only view of the game for tests and tools, refreshed every frame.
 // The screen is an index so a frame costs no string conversion.
 EM_JS(void, turnroll_publish_status, (int points, int gameOver, int screen, int end, int held, int rounds,
-                                      int platform, double fieldOfView), {
+                                      int platform, double fieldOfView, int watching), {
   var s = window.turnrollStatus;
   if (!s) {
     s = window.turnrollStatus = { frames: 0, firstFrameMs: 0 };
@@ -65,7 +67,19 @@ EM_JS(void, turnroll_publish_status, (int points, int gameOver, int screen, int 
   s.rounds = rounds;
   s.platform = ["Android", "iPhone", "other"][platform];
   s.fieldOfView = fieldOfView;
+  s.watching = !!watching;
   if (s.frames++ === 0) s.firstFrameMs = performance.now();
+});
+// A replay's link: shared where the browser can, else copied; 1 when it
+// went to the clipboard (the game then says so).
+EM_JS(int, turnroll_share_link, (const char* fragment), {
+  var url = location.origin + location.pathname + UTF8ToString(fragment);
+  if (navigator.share) {
+    navigator.share({ url: url }).catch(function () {});
+    return 0;
+  }
+  if (navigator.clipboard) navigator.clipboard.writeText(url).catch(function () {});
+  return 1;
 });
 EM_JS(void, turnroll_trace_line, (const char* line), { console.log("trace: " + UTF8ToString(line)); });
 
@@ -105,6 +119,7 @@ struct App {
   std::unique_ptr<host::GameHost> host;  // after the audio device: the engine plays on it
   std::vector<backends::gl::FontFile> fonts = FontFiles(host::BaseFontFiles());
   host::HostConfig config;  // until the game starts
+  std::string replayLink;   // a #r= fragment the page was opened with
   double launch = 0, last = 0;
   bool first = true, hidden = false, paused = false, quitting = false;
   bool testHooks = false;  // ?trace: window.turnrollTest may reach the game
@@ -137,10 +152,10 @@ struct App {
                               : kind == engine::PlatformKind::IPhone ? 1
                                                                      : 2;
     const engine::Camera* camera = host->engine().mainCamera();
-    turnroll_publish_status(game.shownPoints(), game.gameOver ? 1 : 0,
-                            static_cast<int>(host->screen()),
-                            static_cast<int>(host->lastRoundEnd()), game.paused ? 1 : 0,
-                            game.roundsPlayed, platformIndex, camera ? camera->fieldOfView : 0);
+    turnroll_publish_status(
+        game.shownPoints(), game.gameOver ? 1 : 0, static_cast<int>(host->screen()),
+        static_cast<int>(host->lastRoundEnd()), game.paused ? 1 : 0, game.roundsPlayed,
+        platformIndex, camera ? camera->fieldOfView : 0, host->watching() ? 1 : 0);
   }
 
   void Frame() {
@@ -163,7 +178,8 @@ struct App {
     }
     engine::Engine& engine = host->engine();
     if (renderer && !canvas.contextLost()) {
-      renderer->Render(engine.scene(), engine.mainCamera(), width, height);
+      engine::Engine& shown = host->shownEngine();  // a watched round in place of the game
+      renderer->Render(shown.scene(), shown.mainCamera(), width, height);
       // Read back now, before the browser presents the frame and the
       // drawing buffer is gone; the toast is not part of the picture.
       if (platform.shareWaiting()) {
@@ -222,6 +238,29 @@ void StartGame(App* app) {
                              app->Log("WebGL context lost; waiting for it to come back");
                            }
                          }});
+  if (!app->replayLink.empty()) {
+    game::replay::Replay replay;
+    std::string problem;
+    if (game::replay::FromLinkFragment(app->replayLink, replay, problem)) {
+      const uint64_t trackSeed = replay.trackSeed, playSeed = replay.playSeed;
+      if (app->host->Watch(std::move(replay), &problem)) {
+        app->host->OfferTrack(trackSeed, playSeed);
+      } else {
+        app->Log("replay link: " + problem);
+      }
+    } else {
+      app->Log("replay link: " + problem + "; the game starts as usual");
+      app->host->engine().ShowToast(app->host->engine().localization().Get("REPLAY LINK DAMAGED"));
+    }
+  }
+  if (auto* offer = app->host->controller().gameObject().GetComponent<game::WatchOffer>()) {
+    offer->onShare = [app] {
+      const auto& last = app->host->keptReplay(game::WatchChoice::Last);
+      if (!last) return;
+      if (turnroll_share_link(game::replay::LinkFragment(*last).c_str()))
+        app->host->engine().ShowToast(app->host->engine().localization().Get("REPLAY LINK COPIED"));
+    };
+  }
   app->launch = backends::web::WebCanvas::Now();
   EM_ASM({ turnrollStarted(); });
   emscripten_set_main_loop_arg(OnFrame, app, 0, false);
@@ -262,11 +301,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* turnroll_test_locate(const char* nam
   if (!object || !camera || !object->activeInHierarchy()) return answer.c_str();
   // A button's touchable box may sit off its object's origin.
   const auto* box = object->GetComponent<engine::BoxCollider>();
-  const engine::Vector3 centre = box ? object->transform().TransformPoint(box->center)
-                                     : object->transform().position();
-  const engine::Vector3 at = camera->WorldToScreenPoint(
-      centre, static_cast<float>(engine.platform().screenWidth()),
-      static_cast<float>(engine.platform().screenHeight()));
+  const engine::Vector3 centre =
+      box ? object->transform().TransformPoint(box->center) : object->transform().position();
+  const engine::Vector3 at =
+      camera->WorldToScreenPoint(centre, static_cast<float>(engine.platform().screenWidth()),
+                                 static_cast<float>(engine.platform().screenHeight()));
   if (at.z > 0) answer = "[" + std::to_string(at.x) + "," + std::to_string(at.y) + "]";
   return answer.c_str();
 }
@@ -327,6 +366,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--bot-error-ms" && i + 1 < argc) {
       ++i;
       problem = host::ParseAmount(arg, value, "milliseconds", true, config.botErrorMs);
+    } else if (arg == "--replay-link" && i + 1 < argc) {
+      app->replayLink = std::string(value);
+      ++i;
     } else if (arg == "--trace") {
       printTrace = true;
     }

@@ -14,17 +14,23 @@ using engine::ui::ButtonSpec;
 using engine::ui::Icon;
 using engine::ui::IconPlace;
 
+namespace {
+void ShowOnScoreScreen(GameObject* button, bool show, bool scoreUp) {
+  if (!button) return;
+  if (button->activeSelf() != show) button->SetActive(show);
+  // Touchable with the screen's own buttons: from its fade-in to its fade-out.
+  if (auto* box = button->GetComponent<engine::BoxCollider>()) {
+    if (box->enabled() != scoreUp) box->SetEnabled(scoreUp);
+  }
+}
+}  // namespace
+
 void WatchOffer::Update() {
   const bool scoreUp = gameC && gameC->scoreScreenShown();
+  ShowOnScoreScreen(shareButton.get(), kept[0] && onShare, scoreUp);
   for (size_t i = 0; i < kept.size(); ++i) {
     const bool show = kept[i] && onWatch;
-    if (GameObject* b = scoreButtons[i].get()) {
-      if (b->activeSelf() != show) b->SetActive(show);
-      // Touchable with the screen's own buttons: from its fade-in to its fade-out.
-      if (auto* box = b->GetComponent<engine::BoxCollider>()) {
-        if (box->enabled() != scoreUp) box->SetEnabled(scoreUp);
-      }
-    }
+    ShowOnScoreScreen(scoreButtons[i].get(), show, scoreUp);
     if (GameObject* b = menuButtons[i].get()) {
       if (b->activeSelf() != show) b->SetActive(show);
     }
@@ -34,6 +40,11 @@ void WatchOffer::Update() {
 void WatchOffer::WatchBtn(WatchChoice choice) {
   if (gameC && gameC->soundC) gameC->soundC->PlaySound("button");
   if (onWatch && kept[static_cast<size_t>(choice)]) onWatch(choice);
+}
+
+void WatchOffer::ShareReplayBtn() {
+  if (gameC && gameC->soundC) gameC->soundC->PlaySound("button");
+  if (onShare && kept[0]) onShare();
 }
 
 namespace {
@@ -88,6 +99,29 @@ WatchOffer& BuildWatchButtons(engine::Engine& engine, GameController& gc) {
                                static_cast<WatchChoice>(i));
       offer.scoreButtons[i] = parts.root;
     }
+  }
+
+  // Under the services' tray: the last round as a link.
+  if (gc.mainScoreScreen && gc.scoreScreenBGs.size() > 8 && gc.scoreScreenBGs[8]) {
+    ButtonSpec spec;
+    spec.name = kShareReplayButton;
+    spec.at = {0, -1.615f, -0.01f};
+    spec.size = {1.2f, kit.Units(style.buttonHeight) * 0.66f, 0};
+    spec.radius = spec.size.y / 2;
+    spec.look = RaisedLook(kit);
+    spec.hasIcon = true;
+    spec.icon = Icon::Share;
+    spec.place = IconPlace::Left;
+    spec.iconSize = spec.size.y * 0.6f;
+    spec.caption = words.Get("SHARE REPLAY");
+    spec.captionSize = kit.Units(style.caption);
+    spec.captionLines = 1;
+    auto parts = ScreensKit().Button(*gc.mainScoreScreen, spec, layers::kUi, 0.05f,
+                                     [&offer] { offer.ShareReplayBtn(); });
+    parts.background->gameObject().AddComponent<engine::ui::FadeWith>().sprite =
+        gc.scoreScreenBGs[8].get();
+    parts.root->SetActive(false);
+    offer.shareButton = parts.root;
   }
 
   // The main menu: one row under the tap prompt, in one place.

@@ -23,13 +23,17 @@ class WatchOffer : public engine::Component {
   // watch button does. Unset, the buttons never show.
   std::array<bool, 2> kept{};  // by WatchChoice
   std::function<void(WatchChoice)> onWatch;
+  // Where a replay can go as a link (the web): sharing the last round.
+  std::function<void()> onShare;
 
   // The buttons' roots, by WatchChoice.
   std::array<engine::ObjectRef, 2> scoreButtons, menuButtons;
+  engine::ObjectRef shareButton;  // on the score screen
   engine::Ref<GameController> gameC;
 
   void Update() override;
   void WatchBtn(WatchChoice choice);
+  void ShareReplayBtn();
 };
 
 // Names tools and tests find the buttons by.
@@ -37,6 +41,7 @@ inline constexpr const char* kWatchLastButton = "WatchLastButton";
 inline constexpr const char* kWatchBestButton = "WatchBestButton";
 inline constexpr const char* kMenuWatchLastButton = "MenuWatchLastButton";
 inline constexpr const char* kMenuWatchBestButton = "MenuWatchBestButton";
+inline constexpr const char* kShareReplayButton = "ShareReplayButton";
 inline constexpr const char* kReplayBadge = "ReplayBadge";
 
 // On the controller's object, once the screens are built.
