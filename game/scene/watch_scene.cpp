@@ -80,20 +80,20 @@ WatchOffer& BuildWatchButtons(engine::Engine& engine, GameController& gc) {
   if (gc.scoreScreenBGs.size() > 1 && gc.scoreScreenBGs[0] && gc.scoreScreenBGs[1]) {
     engine::SpriteRenderer* panels[] = {gc.scoreScreenBGs[0].get(), gc.scoreScreenBGs[1].get()};
     const char* names[] = {kWatchLastButton, kWatchBestButton};
-    const float heights[] = {0.40f, 0.25f};
+    const float heights[] = {0.36f, 0.25f};
     for (size_t i = 0; i < 2; ++i) {
       ButtonSpec spec;
       spec.name = names[i];
-      spec.at = {0.64f, 0, -0.006f};
-      spec.size = {0.36f, heights[i], 0};
+      spec.at = {0.60f, 0, -0.006f};
+      spec.size = {0.44f, heights[i], 0};
       spec.radius = kit.Units(style.cornerRadius);
       spec.look = RaisedLook(kit);
       spec.hasIcon = true;
       spec.icon = Icon::Play;
-      spec.place = i == 0 ? IconPlace::Above : IconPlace::Left;
-      spec.iconSize = i == 0 ? 0.15f : 0.11f;
+      spec.place = IconPlace::Above;
+      spec.iconSize = i == 0 ? 0.15f : 0.085f;
       spec.caption = words.Get("WATCH");
-      spec.captionSize = kit.Units(style.caption) * (i == 0 ? 1.0f : 0.9f);
+      spec.captionSize = kit.Units(style.caption) * (i == 0 ? 1.0f : 0.85f);
       spec.captionLines = 1;
       auto parts = WatchButton(panels[i]->gameObject(), spec, *panels[i], offer,
                                static_cast<WatchChoice>(i));
