@@ -140,6 +140,15 @@ std::unique_ptr<GameHost> GameHost::Start(engine::Platform& platform, const Host
         });
   }
   if (config.tutorialDone) engine.preferences().SetInt("ShowTutorial", 0);
+  {
+    const ProgressFolder* folder = host->progress_.get();
+    GameHost* self = host.get();
+    host->replays_ = std::make_unique<ReplayShelf>(
+        folder && folder->store && folder->store->folderAccepted() ? folder->directory
+                                                                   : std::filesystem::path(),
+        [self](std::string_view line) { self->engine_->Log(line); });
+    host->onReplay_ = config.onReplay;
+  }
 
   // 2. The language, before the scene: its texts are looked up as it is built.
   engine::Localization& words = engine.localization();
@@ -172,9 +181,10 @@ std::unique_ptr<GameHost> GameHost::Start(engine::Platform& platform, const Host
   host->language_ = config.language;
   host->offer_ = engine.scene().Find("GameController")->GetComponent<game::WatchOffer>();
   if (host->offer_) {
+    host->offer_->kept = {host->replays_->last() != nullptr, host->replays_->best() != nullptr};
     GameHost* self = host.get();
     host->offer_->onWatch = [self](game::WatchChoice choice) {
-      if (const auto& kept = self->keptReplay(choice)) {
+      if (const game::Replay* kept = self->keptReplay(choice)) {
         std::string problem;
         if (!self->Watch(*kept, &problem)) self->engine_->Log("replay: " + problem);
       }
@@ -240,9 +250,15 @@ std::optional<std::string> GameHost::Frame(double now, float dt,
     }
     input.backDown = input.backDown || played.backDown;
   }
-  engine_->Frame(dt, input);
-
   const game::GameController& game = *controller_;
+  const int ticks = ticks_.Take(dt);
+  recorder_.BeforeFrame(game, engine_->zeroesNextFrame() ? 0 : ticks, input);
+  engine_->Frame(game::TickSeconds(ticks), input);
+  if (recorder_.AfterFrame(game)) {
+    replays_->Keep(recorder_.replay());
+    if (onReplay_) onReplay_(recorder_.replay());
+  }
+
   if (!rolling_ && !game.gameOver) {
     rolling_ = true;
     tutorialRound_ = game.showTutorial == 1;
@@ -252,6 +268,7 @@ std::optional<std::string> GameHost::Frame(double now, float dt,
     if (!tutorialRound_)
       lastEnd_ = game.lastFallWithAnim() ? RoundEnd::RolledOff : RoundEnd::Missed;
   }
+  if (offer_) offer_->kept = {replays_->last() != nullptr, replays_->best() != nullptr};
   if (offeredTrack_ && engine_->stepCount() > 1 && screen() == Screen::Menu &&
       game.showTutorial != 1 && !game.scoreScreenShown()) {
     controller_->PrepareRound(offeredTrack_->first, offeredTrack_->second);
@@ -266,9 +283,9 @@ std::optional<std::string> GameHost::Frame(double now, float dt,
   return std::nullopt;
 }
 
-bool GameHost::Watch(game::replay::Replay replay, std::string* error) {
+bool GameHost::Watch(const game::Replay& replay, std::string* error) {
   if (watched_) return false;
-  watched_ = WatchedWorld::Start(engine_->platform(), language_, std::move(replay), error);
+  watched_ = WatchedWorld::Start(engine_->platform(), language_, replay, error);
   if (!watched_) return false;
   if (auto e = engine_->trace().Event("watch")) e.Bool("on", true);
   return true;
@@ -287,10 +304,8 @@ void GameHost::OfferTrack(uint64_t trackSeed, uint64_t playSeed) {
   offeredTrack_.emplace(trackSeed, playSeed);
 }
 
-void GameHost::SetKeptReplay(game::WatchChoice choice, std::optional<game::replay::Replay> replay) {
-  const auto i = static_cast<size_t>(choice);
-  kept_[i] = std::move(replay);
-  if (offer_) offer_->kept[i] = kept_[i].has_value();
+const game::Replay* GameHost::keptReplay(game::WatchChoice choice) const {
+  return choice == game::WatchChoice::Best ? replays_->best() : replays_->last();
 }
 
 void GameHost::Stop() {

@@ -1,68 +1,57 @@
-// A recorded round played in a world of its own, beside the live one: its
-// own engine, the same scene built fresh, and a store in memory seeded with
-// what the round started from. Nothing it does reaches the device or the
-// player's progress: it shows no toast, opens nothing, shares nothing,
-// reports to no services file and saves nowhere. The live world does not
-// run while it plays (GameHost holds it), so it is found as it was left.
+// A recorded round watched by the player: the replay's own world
+// (host/replay_world.h) on a device that shows nothing but the screen, with
+// the replay badge, its recorded frames stepped against the clock. Nothing
+// it does reaches the device or the player's progress. The live world does
+// not run while it plays (GameHost holds it), so it is found as it was left.
 #pragma once
 
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
+#include "game/replay/replay.h"
 #include "game/replay/watch_clock.h"
-#include "game/replay/watch_standin.h"
-#include "game/scene/game_scene.h"
-
-namespace game {
-class GameController;
-}
+#include "host/replay_world.h"
 
 namespace host {
 
-// The largest replay file taken: far above any round's.
-inline constexpr size_t kMaxReplayBytes = 4 << 20;
-
-// A recorded round from a file; null with one line in `error` (naming the
-// file) when it cannot be read or is not a replay this build can show.
-std::optional<game::replay::Replay> LoadReplayFile(const std::filesystem::path& file,
-                                                   std::string* error);
+// A recorded round from a file; nothing, with one line in `error` naming
+// the file, when it cannot be read or is not a replay.
+std::optional<game::Replay> LoadReplayFile(const std::filesystem::path& file, std::string* error);
 
 class WatchedWorld {
  public:
-  // Null with the reason in `error` when the texts or `language` are
-  // missing; `device` gives the screen's size and hears log lines.
+  // After its last recorded frame (the fall's) the round is shown this much
+  // longer in the display's time, so the fall is seen to its end.
+  static constexpr double kLingerSeconds = 1.2;
+
+  // Null with the reason in `error` when `language` is not one of the
+  // texts'; `device` gives the screen's size and hears log lines.
   static std::unique_ptr<WatchedWorld> Start(engine::Platform& device, const std::string& language,
-                                             game::replay::Replay replay, std::string* error);
+                                             const game::Replay& replay, std::string* error);
   ~WatchedWorld();
   WatchedWorld(const WatchedWorld&) = delete;
   WatchedWorld& operator=(const WatchedWorld&) = delete;
 
   // `realSeconds` of the display have passed: the recorded frames now due
-  // are stepped, with their taps. False once the round has been shown to
-  // its fall.
+  // are stepped. False once the round has been shown to its end.
   bool Advance(double realSeconds);
   bool over() const { return over_; }
 
-  engine::Engine& engine() { return *engine_; }
-  game::GameController& controller() { return *controller_; }
-  const game::replay::Replay& replay() const { return replay_; }
+  engine::Engine& engine() { return world_->engine(); }
+  game::GameController& controller() { return world_->controller(); }
 
  private:
   class QuietPlatform;
-  explicit WatchedWorld(engine::Platform& device, game::replay::Replay replay);
-  void StepRecorded(size_t frame);
+  WatchedWorld(engine::Platform& device, const game::Replay& replay);
 
-  std::unique_ptr<QuietPlatform> platform_;
-  game::replay::Replay replay_;
-  game::replay::WatchClock clock_;
-  game::SceneAssets assets_;  // before the engine: the pool refers to them
-  std::unique_ptr<engine::Engine> engine_;
-  game::GameController* controller_ = nullptr;
-  size_t nextTap_ = 0;
-  bool releasePending_ = false;
+  std::unique_ptr<QuietPlatform> platform_;  // before the world: its engine uses it
+  std::vector<float> frameSeconds_;
+  game::WatchClock clock_;
+  std::unique_ptr<ReplayWorld> world_;
   double afterLast_ = 0;  // real seconds shown since the last recorded frame
   bool over_ = false;
 };

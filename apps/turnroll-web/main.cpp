@@ -239,12 +239,10 @@ void StartGame(App* app) {
                            }
                          }});
   if (!app->replayLink.empty()) {
-    game::replay::Replay replay;
     std::string problem;
-    if (game::replay::FromLinkFragment(app->replayLink, replay, problem)) {
-      const uint64_t trackSeed = replay.trackSeed, playSeed = replay.playSeed;
-      if (app->host->Watch(std::move(replay), &problem)) {
-        app->host->OfferTrack(trackSeed, playSeed);
+    if (auto replay = game::ReplayFromLinkFragment(app->replayLink, &problem)) {
+      if (app->host->Watch(*replay, &problem)) {
+        app->host->OfferTrack(replay->trackSeed, replay->playSeed);
       } else {
         app->Log("replay link: " + problem);
       }
@@ -255,9 +253,9 @@ void StartGame(App* app) {
   }
   if (auto* offer = app->host->controller().gameObject().GetComponent<game::WatchOffer>()) {
     offer->onShare = [app] {
-      const auto& last = app->host->keptReplay(game::WatchChoice::Last);
+      const game::Replay* last = app->host->keptReplay(game::WatchChoice::Last);
       if (!last) return;
-      if (turnroll_share_link(game::replay::LinkFragment(*last).c_str()))
+      if (turnroll_share_link(game::ReplayLinkFragment(*last).c_str()))
         app->host->engine().ShowToast(app->host->engine().localization().Get("REPLAY LINK COPIED"));
     };
   }

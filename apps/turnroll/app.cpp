@@ -66,7 +66,7 @@ int RunGame(const Options& options) {
   }
 
   // A bad replay is refused before a window opens.
-  std::optional<game::replay::Replay> replay;
+  std::optional<game::Replay> replay;
   if (!options.replayPath.empty()) {
     std::string problem;
     replay = host::LoadReplayFile(options.replayPath, &problem);
@@ -134,7 +134,7 @@ int RunGame(const Options& options) {
     return 2;
   }
   engine::Engine& engine = game->engine();
-  if (replay && !game->Watch(std::move(*replay), &error)) {
+  if (replay && !game->Watch(*replay, &error)) {
     std::fprintf(stderr, "turnroll: cannot play the replay: %s\n", error.c_str());
     return 2;
   }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace game::replay {
+namespace game {
 
 size_t WatchClock::Advance(double realSeconds) {
   elapsed_ += std::clamp(realSeconds, 0.0, kLongestFrameSeconds);
@@ -15,4 +15,4 @@ size_t WatchClock::Advance(double realSeconds) {
   return next_ - first;
 }
 
-}  // namespace game::replay
+}  // namespace game

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <span>
 
-namespace game::replay {
+namespace game {
 
 class WatchClock {
  public:
@@ -16,6 +16,7 @@ class WatchClock {
   // long: the watched round slows down instead of jumping ahead.
   static constexpr double kLongestFrameSeconds = 0.25;
 
+  WatchClock() = default;
   explicit WatchClock(std::span<const float> frameSeconds) : frames_(frameSeconds) {}
 
   // `realSeconds` more have passed; how many recorded frames are now due
@@ -31,4 +32,4 @@ class WatchClock {
   size_t next_ = 0;     // the first recorded frame not yet stepped
 };
 
-}  // namespace game::replay
+}  // namespace game

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-namespace game::replay {
+namespace game {
 
 namespace {
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
@@ -17,13 +17,13 @@ constexpr std::array<int8_t, 256> ReverseAlphabet() {
 constexpr std::array<int8_t, 256> kValues = ReverseAlphabet();
 }  // namespace
 
-std::string Base64Url(std::string_view bytes) {
+std::string Base64Url(std::span<const std::uint8_t> bytes) {
   std::string out;
   out.reserve((bytes.size() * 4 + 2) / 3);
   uint32_t bits = 0;
   int count = 0;
-  for (const char c : bytes) {
-    bits = (bits << 8) | static_cast<uint8_t>(c);
+  for (const std::uint8_t b : bytes) {
+    bits = (bits << 8) | b;
     count += 8;
     while (count >= 6) {
       count -= 6;
@@ -34,7 +34,7 @@ std::string Base64Url(std::string_view bytes) {
   return out;
 }
 
-bool FromBase64Url(std::string_view text, std::string& out) {
+bool FromBase64Url(std::string_view text, std::vector<std::uint8_t>& out) {
   out.clear();
   // One character alone carries less than a byte: no encoder makes that.
   if (text.size() % 4 == 1) return false;
@@ -47,28 +47,29 @@ bool FromBase64Url(std::string_view text, std::string& out) {
     count += 6;
     if (count >= 8) {
       count -= 8;
-      out += static_cast<char>((bits >> count) & 0xFF);
+      out.push_back(static_cast<std::uint8_t>((bits >> count) & 0xFF));
     }
   }
   return true;
 }
 
-std::string LinkFragment(const Replay& replay) {
-  return std::string(kLinkPrefix) + Base64Url(Encode(replay));
+std::string ReplayLinkFragment(const Replay& replay) {
+  return std::string(kReplayLinkPrefix) + Base64Url(EncodeReplay(replay));
 }
 
-bool FromLinkFragment(std::string_view fragment, Replay& out, std::string& error) {
-  if (fragment.starts_with(kLinkPrefix)) fragment.remove_prefix(kLinkPrefix.size());
-  std::string bytes;
-  if (fragment.empty() || !FromBase64Url(fragment, bytes)) {
-    error = "the link is not a replay's (it has characters a replay's link never has)";
-    return false;
+std::optional<Replay> ReplayFromLinkFragment(std::string_view fragment, std::string* error) {
+  if (fragment.starts_with(kReplayLinkPrefix)) fragment.remove_prefix(kReplayLinkPrefix.size());
+  std::vector<std::uint8_t> bytes;
+  // A link longer than any replay's is not one; it is not decoded either.
+  if (fragment.empty() || fragment.size() > kMaxReplayBytes / 3 * 4 + 4 ||
+      !FromBase64Url(fragment, bytes)) {
+    if (error) *error = "the link is not a replay's (it has characters a replay's link never has)";
+    return std::nullopt;
   }
-  if (!Decode(bytes, out, error)) {
-    error = "the link's replay is damaged: " + error;
-    return false;
-  }
-  return true;
+  std::string problem;
+  auto replay = DecodeReplay(bytes, &problem);
+  if (!replay && error) *error = "the link's replay is damaged: " + problem;
+  return replay;
 }
 
-}  // namespace game::replay
+}  // namespace game

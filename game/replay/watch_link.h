@@ -6,19 +6,19 @@
 #include <string>
 #include <string_view>
 
-#include "game/replay/watch_standin.h"
+#include "game/replay/replay.h"
 
-namespace game::replay {
+namespace game {
 
-inline constexpr std::string_view kLinkPrefix = "#r=";
+inline constexpr std::string_view kReplayLinkPrefix = "#r=";
 
 // The fragment, "#r=" included.
-std::string LinkFragment(const Replay& replay);
-// From a fragment with or without its "#r=": false with the reason in
-// `error` for a character outside base64url, a cut or a damaged round.
-bool FromLinkFragment(std::string_view fragment, Replay& out, std::string& error);
+std::string ReplayLinkFragment(const Replay& replay);
+// From a fragment with or without its "#r=": nothing, with one line in
+// `error`, for a character outside base64url, a cut or a damaged round.
+std::optional<Replay> ReplayFromLinkFragment(std::string_view fragment, std::string* error);
 
-std::string Base64Url(std::string_view bytes);
-bool FromBase64Url(std::string_view text, std::string& out);
+std::string Base64Url(std::span<const std::uint8_t> bytes);
+bool FromBase64Url(std::string_view text, std::vector<std::uint8_t>& out);
 
-}  // namespace game::replay
+}  // namespace game

@@ -91,9 +91,9 @@ WatchOffer& BuildWatchButtons(engine::Engine& engine, GameController& gc) {
       spec.hasIcon = true;
       spec.icon = Icon::Play;
       spec.place = IconPlace::Above;
-      spec.iconSize = i == 0 ? 0.15f : 0.085f;
+      spec.iconSize = i == 0 ? 0.15f : 0.09f;
       spec.caption = words.Get("WATCH");
-      spec.captionSize = kit.Units(style.caption) * (i == 0 ? 1.0f : 0.85f);
+      spec.captionSize = kit.Units(style.caption);
       spec.captionLines = 1;
       auto parts = WatchButton(panels[i]->gameObject(), spec, *panels[i], offer,
                                static_cast<WatchChoice>(i));

@@ -7,55 +7,53 @@
 #include <string>
 #include <vector>
 
-namespace game::replay {
+namespace game {
 namespace {
 
 Replay ARound() {
   Replay r;
   r.trackSeed = 0xfeed'beef'0000'0001ULL;
   r.playSeed = 77;
-  r.ballIndex = 25;
-  r.floorTheme = 3;
-  r.frameSeconds.assign(500, 1 / 60.0f);
-  r.frameSeconds[7] = 0.031f;
-  r.tapFrames = {90, 130, 171, 250};
+  r.start.activeBall = 25;
+  r.start.theme = 3;
+  r.frameTicks.assign(500, kTicksPerSecond / 60);
+  r.frameTicks[7] = 45;
+  r.events = {{90, kReplayPress}, {91, kReplayRelease}, {171, kReplayPress}};
+  r.result.points = 4;
+  r.result.frames = 500;
   return r;
 }
 
 TEST(ReplayLink, ARoundComesBackWholeFromItsLink) {
   const Replay round = ARound();
-  const std::string link = LinkFragment(round);
+  const std::string link = ReplayLinkFragment(round);
   ASSERT_TRUE(link.starts_with("#r="));
   // Nothing an address bar or a message would change or cut.
   EXPECT_EQ(
       link.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_", 3),
       std::string::npos);
-  Replay back;
   std::string error;
-  ASSERT_TRUE(FromLinkFragment(link, back, error)) << error;
-  EXPECT_EQ(back.trackSeed, round.trackSeed);
-  EXPECT_EQ(back.playSeed, round.playSeed);
-  EXPECT_EQ(back.ballIndex, round.ballIndex);
-  EXPECT_EQ(back.floorTheme, round.floorTheme);
-  EXPECT_EQ(back.frameSeconds, round.frameSeconds);
-  EXPECT_EQ(back.tapFrames, round.tapFrames);
+  const auto back = ReplayFromLinkFragment(link, &error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_EQ(*back, round);
   // The same without its "#r=".
-  ASSERT_TRUE(FromLinkFragment(link.substr(3), back, error)) << error;
+  EXPECT_TRUE(ReplayFromLinkFragment(link.substr(3), &error)) << error;
 }
 
 TEST(ReplayLink, Base64UrlOfEveryLengthRoundTrips) {
-  std::string bytes;
+  std::vector<std::uint8_t> bytes;
   for (int n = 0; n < 12; ++n) {
-    std::string back;
+    std::vector<std::uint8_t> back;
     ASSERT_TRUE(FromBase64Url(Base64Url(bytes), back));
     EXPECT_EQ(back, bytes);
-    bytes += static_cast<char>(0xF0 + n);
+    bytes.push_back(static_cast<std::uint8_t>(0xF0 + n));
   }
-  EXPECT_EQ(Base64Url("\xfb\xff"), "-_8");  // the URL-safe pair, no padding
+  const std::uint8_t urlPair[] = {0xfb, 0xff};
+  EXPECT_EQ(Base64Url(urlPair), "-_8");  // the URL-safe pair, no padding
 }
 
 TEST(ReplayLink, ADamagedLinkIsRefusedWithOneLine) {
-  const std::string good = LinkFragment(ARound());
+  const std::string good = ReplayLinkFragment(ARound());
   const std::vector<std::string> bad = {
       "",
       "#r=",
@@ -68,13 +66,12 @@ TEST(ReplayLink, ADamagedLinkIsRefusedWithOneLine) {
   };
   for (const std::string& link : bad) {
     SCOPED_TRACE(link.substr(0, 40));
-    Replay out;
     std::string error;
-    EXPECT_FALSE(FromLinkFragment(link, out, error));
+    EXPECT_FALSE(ReplayFromLinkFragment(link, &error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(error.find('\n'), std::string::npos);
   }
 }
 
 }  // namespace
-}  // namespace game::replay
+}  // namespace game

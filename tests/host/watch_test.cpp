@@ -17,21 +17,31 @@
 namespace host {
 namespace {
 
+using game::Replay;
 using game::WatchChoice;
-using game::replay::Replay;
-using game::replay::WatchClock;
+using game::WatchClock;
 
-// A round on fixed seeds: the menu builds its track, a tap starts it, one
-// hop, and the ball rolls off a block.
-Replay RecordedRound(float frameSeconds = 1 / 60.0f) {
-  Replay r;
-  r.trackSeed = 0x1234'5678'9abcULL;
-  r.playSeed = 0x42;
-  const int frames = static_cast<int>(6.0f / frameSeconds);
-  r.frameSeconds.assign(frames, frameSeconds);
-  r.tapFrames = {static_cast<uint32_t>(1.5f / frameSeconds),
-                 static_cast<uint32_t>(2.2f / frameSeconds)};
-  return r;
+// A round the random bot played on a fixed seed, as the game recorded it.
+Replay RecordedRound(uint64_t seed = 5) {
+  backends::HeadlessPlatform platform;
+  HostConfig config;
+  config.tutorialDone = true;
+  config.seed = seed;
+  config.bot = BotKind::Random;
+  config.rounds = 1;
+  std::string error;
+  auto host = GameHost::Start(platform, config, &error);
+  EXPECT_TRUE(host) << error;
+  for (int i = 0; i < 60 * 120 && !host->replays().last(); ++i)
+    host->Frame(i / 60.0, 1 / 60.0f, {});
+  EXPECT_TRUE(host->replays().last());
+  return host->replays().last() ? *host->replays().last() : Replay{};
+}
+
+double RecordedSeconds(const Replay& r) {
+  double seconds = 0;
+  for (const uint8_t ticks : r.frameTicks) seconds += game::TickSeconds(ticks);
+  return seconds;
 }
 
 std::unique_ptr<GameHost> Started(backends::HeadlessPlatform& platform) {
@@ -102,22 +112,21 @@ TEST(Watch, TheLiveGameIsFoundExactlyAsItWasAfterAWatchedRound) {
   std::string error;
   ASSERT_TRUE(host->Watch(RecordedRound(), &error)) << error;
   EXPECT_NE(&host->shownEngine(), &host->engine());
-  // The watched world plays a whole round of its own meanwhile.
-  game::GameController* watched = &host->controller();
-  int watchedRounds = 0;
+  EXPECT_EQ(Snapshot(*host), before) << "starting the watch changed the live game";
+  // The watched world plays the recorded round meanwhile, to its end.
+  const Replay& round = RecordedRound();
   bool watchedFell = false;
-  for (int i = 0; host->watching() && i < 2000; ++i) {
-    watched = &dynamic_cast<game::GameController&>(
-        *host->shownEngine().scene().Find("GameController")->GetComponent<game::GameController>());
+  int watchedPoints = -1;
+  for (int i = 0; host->watching() && i < 60 * 300; ++i) {
+    const auto& watched =
+        host->shownEngine().scene().Find("GameController")->GetComponent<game::GameController>();
+    watchedFell = watchedFell || (watched->roundsPlayed > 0 && watched->gameOver);
+    watchedPoints = watched->shownPoints();
     RunFrames(*host, now, 1, 1 / 60.0f);
-    if (host->watching()) {
-      watchedRounds = watched->roundsPlayed;
-      watchedFell = watchedFell || (watched->roundsPlayed == 1 && watched->gameOver);
-    }
   }
   EXPECT_FALSE(host->watching());
-  EXPECT_EQ(watchedRounds, 1);
   EXPECT_TRUE(watchedFell);
+  EXPECT_EQ(watchedPoints, round.result.points);
   EXPECT_EQ(&host->shownEngine(), &host->engine());
   EXPECT_EQ(Snapshot(*host), before);
   // And the live round goes on from there.
@@ -195,9 +204,8 @@ TEST(WatchClock, AHitchSlowsTheWatchInsteadOfJumpingAhead) {
 
 TEST(Watch, AFastAndASlowDisplayShowTheSameRoundInTheSameTime) {
   const Replay replay = RecordedRound();
-  double recorded = 0;
-  for (float f : replay.frameSeconds) recorded += f;
-  std::vector<int> finalScores;
+  const double recorded = RecordedSeconds(replay);
+  ASSERT_GT(recorded, 2);
   for (const float fps : {30.0f, 144.0f}) {
     SCOPED_TRACE(fps);
     backends::HeadlessPlatform platform;
@@ -217,15 +225,13 @@ TEST(Watch, AFastAndASlowDisplayShowTheSameRoundInTheSameTime) {
       RunFrames(*host, now, 1, 1 / fps);
     }
     // Every recorded frame, then the fall's linger in the display's frames.
-    EXPECT_NEAR(now - start, recorded + 1.2, 2.0 / fps + 1e-6);
-    EXPECT_GE(steps, replay.frameSeconds.size());
-    finalScores.push_back(score);
+    EXPECT_NEAR(now - start, recorded + WatchedWorld::kLingerSeconds, 2.0 / fps + 1e-6);
+    EXPECT_GE(steps, replay.frameTicks.size());
+    EXPECT_EQ(score, replay.result.points);
   }
-  EXPECT_EQ(finalScores[0], finalScores[1]);
-  EXPECT_GE(finalScores[0], 0);
 }
 
-TEST(Watch, TheButtonsShowOnlyWhileTheirRoundIsKeptAndAPressWatchesIt) {
+TEST(Watch, TheButtonsShowOnceARoundIsKeptAndAPressWatchesIt) {
   backends::HeadlessPlatform platform;
   auto host = Started(platform);
   double now = 0;
@@ -238,10 +244,25 @@ TEST(Watch, TheButtonsShowOnlyWhileTheirRoundIsKeptAndAPressWatchesIt) {
   EXPECT_FALSE(shown(game::kMenuWatchLastButton));
   EXPECT_FALSE(shown(game::kMenuWatchBestButton));
 
-  host->SetKeptReplay(WatchChoice::Last, RecordedRound());
-  RunFrames(*host, now, 2, 1 / 60.0f);
+  // A round of the player's own: it rolls off its first block, and the
+  // reset leads back to the menu.
+  engine::InputFrame tap;
+  tap.pointerDown = tap.pointerHeld = true;
+  tap.pointerPosition = {270, 480, 0};
+  engine::InputFrame up;
+  up.pointerUp = true;
+  up.pointerPosition = tap.pointerPosition;
+  RunFrames(*host, now, 1, 1 / 60.0f, tap);
+  RunFrames(*host, now, 1, 1 / 60.0f, up);
+  ASSERT_FALSE(host->controller().gameOver);
+  for (int i = 0; i < 60 * 30 && !host->controller().scoreScreenShown(); ++i)
+    RunFrames(*host, now, 1, 1 / 60.0f);
+  RunFrames(*host, now, 60, 1 / 60.0f);
+  ASSERT_TRUE(host->replays().last());
+  EXPECT_TRUE(shown(game::kWatchLastButton));
+  host->controller().ResetGame();
+  RunFrames(*host, now, 90, 1 / 60.0f);
   EXPECT_TRUE(shown(game::kMenuWatchLastButton));
-  EXPECT_FALSE(shown(game::kMenuWatchBestButton));
 
   // A press on it, where it is drawn.
   const engine::GameObject* button = scene.Find(game::kMenuWatchLastButton);
@@ -254,15 +275,13 @@ TEST(Watch, TheButtonsShowOnlyWhileTheirRoundIsKeptAndAPressWatchesIt) {
   engine::InputFrame release = press;
   release.pointerDown = release.pointerHeld = false;
   release.pointerUp = true;
+  const int rounds = host->controller().roundsPlayed;
   RunFrames(*host, now, 1, 1 / 60.0f, release);
   EXPECT_TRUE(host->watching());
-  EXPECT_TRUE(host->controller().gameOver) << "the press also started a round";
+  EXPECT_EQ(host->controller().roundsPlayed, rounds) << "the press also started a round";
   EXPECT_TRUE(host->shownEngine().scene().Find(game::kReplayBadge));
 
-  host->SetKeptReplay(WatchChoice::Last, std::nullopt);
   host->StopWatching();
-  RunFrames(*host, now, 2, 1 / 60.0f);
-  EXPECT_FALSE(shown(game::kMenuWatchLastButton));
 }
 
 }  // namespace

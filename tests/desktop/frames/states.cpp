@@ -184,12 +184,13 @@ std::unique_ptr<Stage> Reach(const std::string& state, int width, int height,
   bool ok = true;
   if (state == "watch" || state == "menu-watch" || state == "score-watch") {
     // A round kept to watch, and the web's share of it.
-    game::replay::Replay kept;
+    game::Replay kept;
     kept.trackSeed = 7;
     kept.playSeed = 11;
-    kept.frameSeconds.assign(360, 1 / 60.0f);
-    s.host().SetKeptReplay(game::WatchChoice::Last, kept);
-    s.host().SetKeptReplay(game::WatchChoice::Best, kept);
+    kept.frameTicks.assign(360, game::kTicksPerSecond / 60);
+    kept.events = {{10, game::kReplayStartBefore}};
+    kept.result.frames = 360;
+    s.host().replays().Keep(kept);
     if (auto* offer = gc.gameObject().GetComponent<game::WatchOffer>()) offer->onShare = [] {};
   }
   if (ballTheme >= 0) {
@@ -202,6 +203,7 @@ std::unique_ptr<Stage> Reach(const std::string& state, int width, int height,
   } else if (state == "watch") {
     // Rolling on its first block, with the badge.
     ok = Menu(*stage) && s.host().Watch(*s.host().keptReplay(game::WatchChoice::Last), &error);
+    // Past the recorded start, rolling on the first block.
     for (int i = 0; ok && i < 48; ++i) s.Frame();
     if (!ok && error.empty()) error = "the watch did not start";
   } else if (state == "privacy") {
