@@ -293,7 +293,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* turnroll_test_locate(const char* nam
   static std::string answer;
   answer = "null";
   if (!gApp || !gApp->testHooks || !gApp->host || !name) return answer.c_str();
-  engine::Engine& engine = gApp->host->engine();
+  engine::Engine& engine = gApp->host->shownEngine();  // what is drawn: a watched round's too
   const engine::GameObject* object = engine.scene().Find(name);
   const engine::Camera* camera = engine.mainCamera();
   if (!object || !camera || !object->activeInHierarchy()) return answer.c_str();
@@ -305,6 +305,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* turnroll_test_locate(const char* nam
       camera->WorldToScreenPoint(centre, static_cast<float>(engine.platform().screenWidth()),
                                  static_cast<float>(engine.platform().screenHeight()));
   if (at.z > 0) answer = "[" + std::to_string(at.x) + "," + std::to_string(at.y) + "]";
+  return answer.c_str();
+}
+
+// Tests only (?trace): the link fragment of the last round kept, or "".
+extern "C" EMSCRIPTEN_KEEPALIVE const char* turnroll_test_replay_link() {
+  static std::string answer;
+  answer.clear();
+  if (!gApp || !gApp->testHooks || !gApp->host) return answer.c_str();
+  if (const game::Replay* last = gApp->host->keptReplay(game::WatchChoice::Last))
+    answer = game::ReplayLinkFragment(*last);
   return answer.c_str();
 }
 
