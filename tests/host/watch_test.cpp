@@ -284,5 +284,36 @@ TEST(Watch, TheButtonsShowOnceARoundIsKeptAndAPressWatchesIt) {
   host->StopWatching();
 }
 
+// A link's round is offered to play once it has been watched: its track,
+// prepared at the menu, after the tutorial when that is still due.
+TEST(Watch, ALinksTrackIsOfferedAtTheMenuAfterTheTutorial) {
+  const game::Replay round = RecordedRound();
+  for (const bool firstVisit : {false, true}) {
+    SCOPED_TRACE(firstVisit ? "a first visit" : "a returning player");
+    backends::HeadlessPlatform platform;
+    HostConfig config;
+    config.tutorialDone = !firstVisit;
+    std::string error;
+    auto host = GameHost::Start(platform, config, &error);
+    ASSERT_TRUE(host) << error;
+    ASSERT_TRUE(host->Watch(round, &error)) << error;
+    host->OfferTrack(round.trackSeed, round.playSeed);
+    double now = 0;
+    for (int i = 0; host->watching() && i < 60 * 300; ++i) RunFrames(*host, now, 1, 1 / 60.0f);
+    RunFrames(*host, now, 30, 1 / 60.0f);
+    game::GameController& game = host->controller();
+    if (firstVisit) {
+      EXPECT_NE(game.trackSeed, round.trackSeed) << "offered before the tutorial";
+      game.StartRolling();
+      RunFrames(*host, now, 30, 1 / 60.0f);
+      game.EndTutorial();
+      RunFrames(*host, now, 30, 1 / 60.0f);
+    }
+    EXPECT_EQ(host->screen(), Screen::Menu);
+    EXPECT_EQ(game.trackSeed, round.trackSeed);
+    EXPECT_EQ(game.playSeed, round.playSeed);
+  }
+}
+
 }  // namespace
 }  // namespace host
