@@ -179,7 +179,7 @@ std::unique_ptr<GameHost> GameHost::Start(engine::Platform& platform, const Host
   engine.RunAtApplicationStart(&game::MainThreadDispatcher::Initialize);
   host->controller_ = &game::BuildGameScene(engine, host->assets_);
   host->language_ = config.language;
-  host->offer_ = engine.scene().Find("GameController")->GetComponent<game::WatchOffer>();
+  host->offer_ = host->controller_->gameObject().GetComponent<game::WatchOffer>();
   if (host->offer_) {
     host->offer_->kept = {host->replays_->last() != nullptr, host->replays_->best() != nullptr};
     GameHost* self = host.get();
@@ -295,7 +295,6 @@ void GameHost::StopWatching() {
   if (!watched_) return;
   watched_.reset();
   if (auto e = engine_->trace().Event("watch")) e.Bool("on", false);
-  if (onWatchEnded) onWatchEnded();
 }
 
 engine::Engine& GameHost::shownEngine() { return watched_ ? watched_->engine() : *engine_; }

@@ -121,8 +121,6 @@ class GameHost {
   // The world to draw and to find objects in: the watched one while it
   // plays, else the live one.
   engine::Engine& shownEngine();
-  // Called when a watch ends, by a press or at the round's fall.
-  std::function<void()> onWatchEnded;
   // Once the menu is up (after the tutorial, if it is due), the next round
   // is prepared on these seeds: a watched link's track, offered to play.
   void OfferTrack(uint64_t trackSeed, uint64_t playSeed);
