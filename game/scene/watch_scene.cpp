@@ -156,10 +156,11 @@ void BuildReplayBadge(engine::Engine& engine) {
   if (!camera) return;
   const engine::ui::Kit& kit = ScreensKit();
   const engine::ui::Style& style = kit.style();
-  // Pinned to the top left corner one unit from the camera, where the gem
-  // counter would be on the right: the watched world's purse is not the
-  // player's, so it goes.
+  // Pinned to the top left corner one unit from the camera. The watched
+  // world's purse is not the player's, so its counter goes.
+  // The like button's corner is the badge's; a watched round never taps it.
   if (engine::GameObject* gems = engine.scene().Find("GemCountCorner")) gems->SetActive(false);
+  if (engine::GameObject* like = engine.scene().Find("LikeButton")) engine.scene().Destroy(*like);
   GameObject& corner = engine::ui::Node(camera->gameObject(), "ReplayBadgeCorner", {0, 0, 1});
   auto& anchor = corner.AddComponent<AnchorToPosition>();
   anchor.anchorLeft = anchor.anchorTop = true;
