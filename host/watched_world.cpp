@@ -30,23 +30,7 @@ std::optional<game::Replay> LoadReplayFile(const std::filesystem::path& file, st
   return replay;
 }
 
-// The device's screen and log, and nothing else of it.
-class WatchedWorld::QuietPlatform final : public engine::Platform {
- public:
-  explicit QuietPlatform(engine::Platform& device) : device_(device) {}
-  int screenWidth() const override { return device_.screenWidth(); }
-  int screenHeight() const override { return device_.screenHeight(); }
-  void ShowToast(std::string_view) override {}
-  void Quit() override {}
-  void Log(std::string_view line) override { device_.Log(line); }
-  engine::PlatformKind kind() const override { return device_.kind(); }
-
- private:
-  engine::Platform& device_;
-};
-
-WatchedWorld::WatchedWorld(engine::Platform& device, const game::Replay& replay)
-    : platform_(std::make_unique<QuietPlatform>(device)) {
+WatchedWorld::WatchedWorld(const game::Replay& replay) {
   frameSeconds_.reserve(replay.frameTicks.size());
   for (const uint8_t ticks : replay.frameTicks) frameSeconds_.push_back(game::TickSeconds(ticks));
   clock_ = game::WatchClock(frameSeconds_);
@@ -57,8 +41,9 @@ WatchedWorld::~WatchedWorld() = default;
 std::unique_ptr<WatchedWorld> WatchedWorld::Start(engine::Platform& device,
                                                   const std::string& language,
                                                   const game::Replay& replay, std::string* error) {
-  std::unique_ptr<WatchedWorld> watched(new WatchedWorld(device, replay));
-  watched->world_ = ReplayWorld::Create(replay, *watched->platform_, language, error);
+  std::unique_ptr<WatchedWorld> watched(new WatchedWorld(replay));
+  // The world quietens the device: only its screen and its log are used.
+  watched->world_ = ReplayWorld::Create(replay, device, language, error);
   if (!watched->world_) return nullptr;
   game::BuildReplayBadge(watched->world_->engine());
   return watched;

@@ -45,10 +45,8 @@ class WatchedWorld {
   game::GameController& controller() { return world_->controller(); }
 
  private:
-  class QuietPlatform;
-  WatchedWorld(engine::Platform& device, const game::Replay& replay);
+  explicit WatchedWorld(const game::Replay& replay);
 
-  std::unique_ptr<QuietPlatform> platform_;  // before the world: its engine uses it
   std::vector<float> frameSeconds_;
   game::WatchClock clock_;
   std::unique_ptr<ReplayWorld> world_;
