@@ -13,6 +13,7 @@ endif()
 # tests link them.
 add_library(turnroll_desktop_core STATIC
   ${CMAKE_SOURCE_DIR}/backends/desktop/input_state.cpp
+  ${CMAKE_SOURCE_DIR}/backends/desktop/tap_sources.cpp
   ${CMAKE_SOURCE_DIR}/backends/desktop/window_size.cpp
   ${CMAKE_SOURCE_DIR}/backends/desktop/share_sheet.cpp
   ${CMAKE_SOURCE_DIR}/apps/turnroll/frame_stats.cpp

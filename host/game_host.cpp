@@ -178,6 +178,10 @@ std::unique_ptr<GameHost> GameHost::Start(engine::Platform& platform, const Host
   // main-thread dispatcher installs itself once the scene is up.
   engine.RunAtApplicationStart(&game::MainThreadDispatcher::Initialize);
   host->controller_ = &game::BuildGameScene(engine, host->assets_);
+  if (host->progress_) {
+    host->controller_->comfortFile = host->progress_->comfortFile();
+    host->controller_->dailyFile = host->progress_->dailyFile();
+  }
   host->language_ = config.language;
   host->offer_ = host->controller_->gameObject().GetComponent<game::WatchOffer>();
   if (host->offer_) {

@@ -1,6 +1,6 @@
 // Where the player's progress lives and how it is opened: the encrypted
-// store with the build's key, the game services' records and the privacy
-// choice, all in one folder.
+// store with the build's key, the game services' records, the privacy
+// choice, the comfort switches and the day's best, all in one folder.
 #pragma once
 
 #include <filesystem>
@@ -24,6 +24,8 @@ struct ProgressFolder {
   // nothing is then kept there.
   std::string servicesFile() const { return FileIn("services.txt"); }
   std::string privacyFile() const { return FileIn("privacy.txt"); }
+  std::string comfortFile() const { return FileIn("comfort.txt"); }
+  std::string dailyFile() const { return FileIn("daily.txt"); }
 
  private:
   std::string FileIn(const char* name) const {

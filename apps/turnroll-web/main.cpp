@@ -172,6 +172,7 @@ struct App {
     platform.SetScreenSize(width, height);
     // A bot's press joins the canvas's input in the host, bypassing the
     // canvas: recorded there it would be taken again with the next frame.
+    canvas.PollPads();
     if (auto problem =
             host->Frame(now - launch, static_cast<float>(dt), canvas.input().TakeFrame())) {
       Log(*problem + "; the bot stops");

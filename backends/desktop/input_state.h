@@ -5,6 +5,8 @@
 // No window-system code here, so tests can feed it directly.
 #pragma once
 
+#include <array>
+
 #include "engine/input/input.h"
 
 namespace backends::desktop {
@@ -17,9 +19,11 @@ class InputState {
                     int framebufferH);
   void PointerPressed();
   void PointerReleased();
-  // Space and Enter tap like the pointer, at the last pointer position.
-  void TapKeyPressed();
-  void TapKeyReleased();
+  // Keys, pad and switch buttons tap like the pointer, at the last pointer
+  // position. `source` tells them apart (a key's code, a pad's button), so
+  // that several held at once are one press, let go with the last of them.
+  void TapKeyPressed(int source = 0);
+  void TapKeyReleased(int source = 0);
   void BackPressed();
   // Wheel notches, positive away from the player; wheels that report
   // fractions (touchpads) add up within a frame.
@@ -32,8 +36,11 @@ class InputState {
 
  private:
   engine::InputFrame frame_;
+  bool keyHeld() const { return heldKeys_ > 0; }
   bool pointerHeld_ = false;
-  bool keyHeld_ = false;
+  // The sources held now; one beyond the last slot is not told apart.
+  std::array<int, 16> heldKey_{};
+  int heldKeys_ = 0;
   bool arrowUp_ = false, arrowDown_ = false;
 };
 

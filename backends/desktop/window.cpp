@@ -90,7 +90,36 @@ bool Window::Open(const WindowRequest& request, const char* title, bool visible,
   return true;
 }
 
-void Window::PollEvents() { glfwPollEvents(); }
+void Window::PollEvents() {
+  glfwPollEvents();
+  PollPads();
+}
+
+// Pads with a known layout tap with every button but their back button (the
+// back key) and the system's; other joysticks, switch devices among them,
+// tap with every button.
+void Window::PollPads() {
+  for (int pad = GLFW_JOYSTICK_1; pad <= GLFW_JOYSTICK_LAST && pad < PadButtons::kPads; ++pad) {
+    if (!glfwJoystickPresent(pad)) {
+      pads_.Gone(input_, pad);
+      continue;
+    }
+    bool pressed[PadButtons::kButtons] = {};
+    GLFWgamepadstate state;
+    if (glfwJoystickIsGamepad(pad) && glfwGetGamepadState(pad, &state)) {
+      for (int b = 0; b <= GLFW_GAMEPAD_BUTTON_LAST; ++b)
+        pressed[b] = state.buttons[b] == GLFW_PRESS;
+      pads_.Sample(input_, pad, pressed, GLFW_GAMEPAD_BUTTON_LAST + 1, GLFW_GAMEPAD_BUTTON_BACK,
+                   GLFW_GAMEPAD_BUTTON_GUIDE);
+      continue;
+    }
+    int count = 0;
+    const unsigned char* buttons = glfwGetJoystickButtons(pad, &count);
+    count = buttons ? std::min(count, PadButtons::kButtons) : 0;
+    for (int b = 0; b < count; ++b) pressed[b] = buttons[b] == GLFW_PRESS;
+    pads_.Sample(input_, pad, pressed, count, -1, -1);
+  }
+}
 void Window::SwapBuffers() { glfwSwapBuffers(window_); }
 bool Window::SetClipboard(const std::string& text) {
   glfwGetError(nullptr);  // an older error is not this one's
@@ -122,15 +151,60 @@ void Window::OnButton(GLFWwindow* w, int button, int action, int) {
   if (action == GLFW_RELEASE) Self(w)->input_.PointerReleased();
 }
 
-void Window::OnKey(GLFWwindow* w, int key, int, int action, int) {
+KeyRole Window::RoleOfKey(int key, int mods) {
+  switch (key) {
+    case GLFW_KEY_ESCAPE:
+    case GLFW_KEY_BACKSPACE:
+      return KeyRole::Back;
+    case GLFW_KEY_UP:
+      return KeyRole::ListUp;
+    case GLFW_KEY_DOWN:
+      return KeyRole::ListDown;
+    case GLFW_KEY_UNKNOWN:  // media and volume keys, among others
+    case GLFW_KEY_LEFT_SHIFT:
+    case GLFW_KEY_RIGHT_SHIFT:
+    case GLFW_KEY_LEFT_CONTROL:
+    case GLFW_KEY_RIGHT_CONTROL:
+    case GLFW_KEY_LEFT_ALT:
+    case GLFW_KEY_RIGHT_ALT:
+    case GLFW_KEY_LEFT_SUPER:
+    case GLFW_KEY_RIGHT_SUPER:
+    case GLFW_KEY_CAPS_LOCK:
+    case GLFW_KEY_NUM_LOCK:
+    case GLFW_KEY_SCROLL_LOCK:
+    case GLFW_KEY_PRINT_SCREEN:
+    case GLFW_KEY_PAUSE:
+    case GLFW_KEY_MENU:
+    case GLFW_KEY_TAB:
+      return KeyRole::None;
+    default:
+      break;
+  }
+  if (key >= GLFW_KEY_F1 && key <= GLFW_KEY_F25) return KeyRole::None;
+  if (mods & (GLFW_MOD_CONTROL | GLFW_MOD_ALT | GLFW_MOD_SUPER)) return KeyRole::None;
+  return KeyRole::Tap;
+}
+
+void Window::OnKey(GLFWwindow* w, int key, int, int action, int mods) {
   InputState& in = Self(w)->input_;
-  const bool tapKey = key == GLFW_KEY_SPACE || key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER;
-  if (tapKey && action == GLFW_PRESS) in.TapKeyPressed();
-  if (tapKey && action == GLFW_RELEASE) in.TapKeyReleased();
-  if ((key == GLFW_KEY_ESCAPE || key == GLFW_KEY_BACKSPACE) && action == GLFW_PRESS)
-    in.BackPressed();
-  if ((key == GLFW_KEY_UP || key == GLFW_KEY_DOWN) && action != GLFW_REPEAT)
-    in.ArrowKey(key == GLFW_KEY_UP, action == GLFW_PRESS);
+  if (action == GLFW_REPEAT) return;
+  const bool down = action == GLFW_PRESS;
+  // A release always lets go, whatever is held with it now.
+  if (!down) in.TapKeyReleased(key);
+  switch (RoleOfKey(key, down ? mods : 0)) {
+    case KeyRole::Tap:
+      if (down) in.TapKeyPressed(key);
+      break;
+    case KeyRole::Back:
+      if (down) in.BackPressed();
+      break;
+    case KeyRole::ListUp:
+    case KeyRole::ListDown:
+      in.ArrowKey(key == GLFW_KEY_UP, down);
+      break;
+    case KeyRole::None:
+      break;
+  }
 }
 
 void Window::OnScroll(GLFWwindow* w, double, double y) { Self(w)->input_.Wheel(y); }

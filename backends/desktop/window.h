@@ -1,6 +1,6 @@
 // The game's window: GLFW with an OpenGL ES 3.0 context through EGL, input
-// forwarded into an InputState, and the app told about focus, minimising
-// and size changes. It opens at the size PlaceWindow gives for the primary
+// (pointer, keys, pads and switch devices) forwarded into an InputState, and the app told about
+// focus, minimising and size changes. It opens at the size PlaceWindow gives for the primary
 // monitor (window_size.h).
 #pragma once
 
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "backends/desktop/input_state.h"
+#include "backends/desktop/tap_sources.h"
 #include "backends/desktop/window_size.h"
 
 struct GLFWwindow;
@@ -47,7 +48,12 @@ class Window {
   void FramebufferSize(int& width, int& height) const;
   static double Now();
 
+  // What a GLFW key does: tap, back, scroll a list, or nothing (modifiers,
+  // function and media keys, Tab, and every key with Ctrl, Alt or Super held).
+  static KeyRole RoleOfKey(int key, int mods);
+
  private:
+  void PollPads();
   static void OnCursor(GLFWwindow* w, double x, double y);
   static void OnButton(GLFWwindow* w, int button, int action, int mods);
   static void OnKey(GLFWwindow* w, int key, int scancode, int action, int mods);
@@ -57,6 +63,7 @@ class Window {
 
   GLFWwindow* window_ = nullptr;
   InputState input_;
+  PadButtons pads_;
   WindowEvents events_;
   bool glfwStarted_ = false;
 };

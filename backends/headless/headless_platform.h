@@ -1,6 +1,6 @@
 // The platform for tests and the simulator: a fixed screen size, and toasts,
-// log lines, opened addresses, activity calls, shares and the quit request
-// recorded for inspection. Nothing is drawn, so a share carries no picture.
+// log lines, opened addresses, activity calls, shares, buzzes and the quit
+// request recorded for inspection. Nothing is drawn, so a share carries no picture.
 // Nothing ever leaves the process.
 #pragma once
 
@@ -35,6 +35,10 @@ class HeadlessPlatform final : public engine::Platform {
         {image != nullptr, std::string(fileName), std::string(message), std::string(subject)});
   }
 
+  bool CanVibrate() const override { return canVibrate; }
+  void Vibrate(int milliseconds) override { vibrations.push_back(milliseconds); }
+  bool PrefersReducedMotion() const override { return prefersReducedMotion; }
+
   void SetScreenSize(int width, int height) {
     width_ = width;
     height_ = height;
@@ -51,6 +55,9 @@ class HeadlessPlatform final : public engine::Platform {
   };
   std::vector<Share> shares;
   bool quitRequested = false;
+  bool canVibrate = false;
+  bool prefersReducedMotion = false;
+  std::vector<int> vibrations;  // milliseconds of each buzz
 
  private:
   int width_, height_;

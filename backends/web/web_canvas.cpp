@@ -146,20 +146,48 @@ int WebCanvas::OnMouse(int type, const EmscriptenMouseEvent* e, void* p) {
 
 int WebCanvas::OnKey(int type, const EmscriptenKeyboardEvent* e, void* p) {
   WebCanvas* self = Self(p);
-  const bool tap = !std::strcmp(e->key, " ") || !std::strcmp(e->key, "Enter");
-  const bool back = !std::strcmp(e->key, "Escape") || !std::strcmp(e->key, "Backspace");
-  const bool up = !std::strcmp(e->key, "ArrowUp"), down = !std::strcmp(e->key, "ArrowDown");
-  if (up || down) {
-    self->input_.ArrowKey(up, type == EMSCRIPTEN_EVENT_KEYDOWN);
-    return 1;  // the page must not scroll
+  const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+  // Told apart by the physical key, which a layout switch between press and
+  // release does not change.
+  uint32_t hash = 2166136261u;
+  for (const char* c = e->code[0] ? e->code : e->key; *c; ++c)
+    hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619u;
+  const int source = static_cast<int>(hash % desktop::kFirstPadSource);
+  if (!down) self->input_.TapKeyReleased(source);
+  switch (desktop::RoleOfDomKey(e->key, e->ctrlKey || e->altKey || e->metaKey)) {
+    case desktop::KeyRole::Tap:
+      if (down && !e->repeat) self->input_.TapKeyPressed(source);
+      return 1;  // Space must not scroll the page
+    case desktop::KeyRole::Back:
+      if (down && !e->repeat) self->input_.BackPressed();
+      return 1;  // Backspace must not navigate
+    case desktop::KeyRole::ListUp:
+    case desktop::KeyRole::ListDown:
+      self->input_.ArrowKey(!std::strcmp(e->key, "ArrowUp"), down);
+      return 1;  // the page must not scroll
+    case desktop::KeyRole::None:
+      break;
   }
-  if (!tap && !back) return 0;
-  if (type == EMSCRIPTEN_EVENT_KEYDOWN && !e->repeat) {
-    if (tap) self->input_.TapKeyPressed();
-    if (back) self->input_.BackPressed();
+  return 0;  // the browser's and the system's own
+}
+
+void WebCanvas::PollPads() {
+  if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
+  const int count = std::min(emscripten_get_num_gamepads(), desktop::PadButtons::kPads);
+  for (int pad = 0; pad < desktop::PadButtons::kPads; ++pad) {
+    EmscriptenGamepadEvent state;
+    if (pad >= count || emscripten_get_gamepad_status(pad, &state) != EMSCRIPTEN_RESULT_SUCCESS ||
+        !state.connected) {
+      pads_.Gone(input_, pad);
+      continue;
+    }
+    bool pressed[desktop::PadButtons::kButtons] = {};
+    const int buttons = std::min(state.numButtons, desktop::PadButtons::kButtons);
+    for (int b = 0; b < buttons; ++b) pressed[b] = state.digitalButton[b] != 0;
+    // The standard layout's select (8) is the back key and its home (16) the system's.
+    const bool standard = !std::strcmp(state.mapping, "standard");
+    pads_.Sample(input_, pad, pressed, buttons, standard ? 8 : -1, standard ? 16 : -1);
   }
-  if (type == EMSCRIPTEN_EVENT_KEYUP && tap) self->input_.TapKeyReleased();
-  return 1;  // Space must not scroll, Backspace must not navigate
 }
 
 int WebCanvas::OnWheel(int, const EmscriptenWheelEvent* e, void* p) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "backends/desktop/input_state.h"
+#include "backends/desktop/tap_sources.h"
 
 struct GLFWwindow;
 struct EmscriptenTouchEvent;
@@ -42,6 +43,8 @@ class WebCanvas {
   desktop::InputState& input() { return input_; }
   // The back key from outside the canvas (the browser's back button).
   void BackPressed() { input_.BackPressed(); }
+  // The Gamepad API is polled, not told: once a frame, before the input is taken.
+  void PollPads();
 
   // Matches the backing store to the CSS size; returns it in pixels.
   void SyncSize(int& width, int& height);
@@ -61,6 +64,7 @@ class WebCanvas {
   std::string selector_;
   GLFWwindow* window_ = nullptr;
   desktop::InputState input_;
+  desktop::PadButtons pads_;
   CanvasEvents events_;
   int touches_ = 0;  // fingers on the canvas now
   bool mouseHeld_ = false;

@@ -10,6 +10,19 @@ namespace {
 // Returned strings are malloc'ed by stringToNewUTF8; the caller frees them.
 EM_JS(char*, turnroll_user_agent, (), { return stringToNewUTF8(navigator.userAgent || ""); });
 EM_JS(char*, turnroll_language, (), { return stringToNewUTF8(navigator.language || "en"); });
+// Vibration where the browser offers it: a phone's, not a desktop's, which
+// may have the function and no motor; a touch screen tells them apart.
+EM_JS(int, turnroll_can_vibrate, (),
+      { return typeof navigator.vibrate == "function" && navigator.maxTouchPoints > 0 ? 1 : 0; });
+EM_JS(void, turnroll_vibrate, (int ms), {
+  try {
+    navigator.vibrate(ms);
+  } catch (e) {
+  }
+});
+EM_JS(int, turnroll_prefers_reduced_motion, (), {
+  return window.matchMedia && window.matchMedia("(prefers-reduced-motion: reduce)").matches ? 1 : 0;
+});
 
 // http(s) only, in a new tab that cannot reach back into this one. With
 // "noopener" the browser hands back no window, so nothing here can tell a
@@ -44,6 +57,10 @@ std::string TakeString(char* s) {
 }  // namespace
 
 WebPlatform::WebPlatform() { kind_ = KindFromUserAgent(TakeString(turnroll_user_agent())); }
+
+bool WebPlatform::CanVibrate() const { return turnroll_can_vibrate() != 0; }
+void WebPlatform::Vibrate(int milliseconds) { turnroll_vibrate(milliseconds); }
+bool WebPlatform::PrefersReducedMotion() const { return turnroll_prefers_reduced_motion() != 0; }
 
 engine::PlatformKind WebPlatform::KindFromUserAgent(std::string_view ua) {
   if (ua.find("Android") != std::string_view::npos) return engine::PlatformKind::Android;

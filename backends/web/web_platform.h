@@ -23,6 +23,9 @@ class WebPlatform final : public desktop::ScreenPlatform {
   // http(s) in a new tab without an opener; a blocked pop-up opens nothing
   // and this tab stays. App links are not followed (web_platform.cpp).
   void OpenUrl(std::string_view url) override;
+  bool CanVibrate() const override;
+  void Vibrate(int milliseconds) override;
+  bool PrefersReducedMotion() const override;
 
   // The download-and-copy path's outcome, from the page: the toast.
   void ShareFallbackDone(bool downloaded, bool copied);

@@ -50,6 +50,8 @@ class GameServices {
   // Without a file they live in memory only.
   void UseFile(std::string file);
   void SetWallClock(WallClock clock) { wallClock_ = std::move(clock); }
+  // The wall clock the services date their records by; others share it.
+  long long WallClockNow() const { return wallClock_ ? wallClock_() : 0; }
   void SetSignIn(SignIn outcome) { signIn_ = outcome; }
   void SetPresenter(Presenter presenter) { presenter_ = std::move(presenter); }
 

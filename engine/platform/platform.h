@@ -51,6 +51,11 @@ class Platform {
   // picture has been drawn. Nothing comes back: shared, cancelled or failed.
   virtual void ShareImage(ScreenCapture image, std::string_view fileName, std::string_view message,
                           std::string_view subject) {}
+  // A short buzz of the device, where it has a motor the app may use.
+  virtual bool CanVibrate() const { return false; }
+  virtual void Vibrate(int milliseconds) {}
+  // The system's "reduce motion" wish, where it has one.
+  virtual bool PrefersReducedMotion() const { return false; }
 };
 
 }  // namespace engine

@@ -35,15 +35,19 @@ enum class Icon : char32_t {
   Tutorial = 0xE80C,
   Games = 0xEA28,
   OpenOutside = 0xE89E,  // leaves the game for a store or a page
+  Vibration = 0xE62D,
+  ReduceMotion = 0xE9C0,
+  Daily = 0xE8DF,  // a calendar's day
 };
 
 // Every icon, for the tools that bake the icon atlas.
 inline constexpr Icon kAllIcons[] = {
-    Icon::Play,         Icon::Replay,  Icon::Shop,     Icon::Settings, Icon::Leaderboard,
-    Icon::Achievements, Icon::Rate,    Icon::Like,     Icon::Share,    Icon::Video,
-    Icon::Back,         Icon::SoundOn, Icon::SoundOff, Icon::Lock,     Icon::Gem,
-    Icon::Hand,         Icon::Close,   Icon::Check,    Icon::Privacy,  Icon::Ring,
-    Icon::ThumbUp,      Icon::Follow,  Icon::Tutorial, Icon::Games,    Icon::OpenOutside};
+    Icon::Play,         Icon::Replay,       Icon::Shop,     Icon::Settings, Icon::Leaderboard,
+    Icon::Achievements, Icon::Rate,         Icon::Like,     Icon::Share,    Icon::Video,
+    Icon::Back,         Icon::SoundOn,      Icon::SoundOff, Icon::Lock,     Icon::Gem,
+    Icon::Hand,         Icon::Close,        Icon::Check,    Icon::Privacy,  Icon::Ring,
+    Icon::ThumbUp,      Icon::Follow,       Icon::Tutorial, Icon::Games,    Icon::OpenOutside,
+    Icon::Vibration,    Icon::ReduceMotion, Icon::Daily};
 
 // The icon as UTF-8, for a TextMesh whose font is the icon font.
 inline std::string IconText(Icon icon) {

@@ -9,6 +9,7 @@
 #include "game/screens/screen_events.h"
 #include "game/services/ad_script.h"
 #include "game/settings/sound_controller.h"
+#include "game/track/floor.h"
 
 namespace game {
 
@@ -24,7 +25,7 @@ namespace {
 constexpr float kMenuTimeScale = 0.9f;
 constexpr float kFallDepth = 17.0f;
 constexpr Vector3 kCameraPlayRotation = geometry::kCameraRotation;
-constexpr Vector3 kCameraFallRotation{26, 0, 0};
+constexpr int kFallBuzzMs = 40;
 constexpr float kBackWindowSeconds = 2.0f;
 constexpr const char* kQuitToast = "Press again to quit";
 }  // namespace
@@ -72,6 +73,8 @@ void GameController::Awake() {
 }
 
 void GameController::Start() {
+  LoadComfort();  // the device's own switches and the day's best, beside the progress
+  LoadDailyBest();
   engine::PreferenceStore& store = engine().preferences();
   StartSequence("BuildAllItemsOnce", BuildAllItemsOnce());
   if (store.GetInt("Volume", 1) == 0) SoundOnOff();
@@ -196,6 +199,8 @@ void GameController::GameOver(bool withFallAnim) {
   timeCounterActive = false;
   engine().SetTimeScale(1);
   PlaySound("failSound");
+  Buzz(kFallBuzzMs);
+  RecordDailyRound();
   if (playerShadow) playerShadow->SetActive(false);
   if (playerBall) {
     Transform& ball = playerBall->transform();
@@ -216,7 +221,8 @@ Sequence GameController::GameOverCoroutine() {
     engine().tweens().Alpha(scoreText->gameObject(), scoreText->color, 0, 0.5f);
   }
   engine::Camera* camera = engine().mainCamera();
-  if (camera) engine().tweens().Rotate(camera->transform(), kCameraFallRotation, 1.0f);
+  if (camera)
+    engine().tweens().Rotate(camera->transform(), CameraFallRotation(), 1.0f).SetEase(CameraEase());
   co_await engine::Wait(0.2f);
   co_await engine::Wait(0.3f);
   StartSequence("ShowScoreScreen", ShowScoreScreen());
@@ -230,7 +236,7 @@ void GameController::ResetGame() {
   SetupPlayer();
   StartNewGame();
   if (engine::Camera* camera = engine().mainCamera()) {
-    engine().tweens().Rotate(camera->transform(), kCameraPlayRotation, 1.0f);
+    engine().tweens().Rotate(camera->transform(), kCameraPlayRotation, 1.0f).SetEase(CameraEase());
   }
   HideScoreScreen();
   StartSequence("ShowMainMenu", ShowMainMenu());
@@ -241,10 +247,15 @@ void GameController::ResetGame() {
 }
 
 void GameController::PrepareRound(uint64_t newTrackSeed, uint64_t newPlaySeed) {
+  // The menu's own tweens run on; only what moves the old blocks stops.
+  StopSequence("BuildFirstFloors");
+  for (Transform* block : floorList) {
+    engine().tweens().Cancel(block->gameObject());
+    if (const auto* floor = block->gameObject().GetComponent<Floor>(); floor && floor->subFloor)
+      engine().tweens().Cancel(*floor->subFloor);
+  }
   rotationList.clear();
-  if (startGameCollider) startGameCollider->SetActive(true);
   DeleteOldFloors();
-  SetupPlayer();
   StartNewGame(newTrackSeed, newPlaySeed);
 }
 

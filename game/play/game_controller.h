@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "game/settings/comfort_options.h"
 #include "game/track/turn_queue.h"
 
 namespace game {
@@ -105,6 +106,19 @@ class GameController : public engine::Component {
   ObjectRef facebookBtn;
   Ref<engine::SpriteRenderer> facebookBtnSprite;
 
+  // ---- Daily track (game/play/daily_round.cpp) -----------------------------------
+  std::string dailyFile;    // the day's best; empty: in memory only
+  bool dailyRound = false;  // the round prepared is on the day's track
+  long long dailyDay = 0;   // its day
+  long long dailyBestDay = 0;
+  int dailyBestPoints = -1;  // none yet
+  ObjectRef dailyButton;     // on the main menu; not while the tutorial is pending
+  Ref<engine::TextMesh> dailyIcon, dailyCaption, dailyBestText;
+  void DailyTrackBtn();
+  void LoadDailyBest();
+  void ShowDailyButton();
+  void RecordDailyRound();
+
   // ---- Score screen -------------------------------------------------------------
   ObjectRef mainScoreScreen;
   std::vector<ObjectRef> buttonTransforms;
@@ -145,6 +159,19 @@ class GameController : public engine::Component {
   void LoadSettings();
   void BackFromSettings();
 
+  // ---- Comfort: buzzes and reduced motion (game/settings/comfort.cpp) ------------------
+  std::string comfortFile;  // where they are kept; empty: in memory only
+  ComfortOptions comfort;
+  void LoadComfort();
+  void SaveComfort();
+  bool HapticsOffered() const;  // the device can buzz
+  bool ReducedMotion() const;   // the player's choice, else the device's wish
+  void Buzz(int milliseconds);
+  // The camera's moves, softened when motion is reduced: a gentler ease,
+  // and a smaller tilt at a fall. Durations and completions stay.
+  engine::Ease CameraEase() const;
+  Vector3 CameraFallRotation() const;
+
   // ---- Services ---------------------------------------------------------------------
   ObjectRef videoAdButton;
   // Build settings of the social pages and of this game's store pages,
@@ -180,8 +207,8 @@ class GameController : public engine::Component {
   // ---- Round lifecycle ----------------------------------------------------------------
   void StartRolling();
   void ResetGame();
-  // The old track back to the pool, the ball reset and a new round prepared
-  // on the given seeds, from the main menu.
+  // From the main menu: the old track back to the pool and a new round
+  // prepared on the given seeds (the ball is at rest there already).
   void PrepareRound(uint64_t newTrackSeed, uint64_t newPlaySeed);
   void GameOver(bool withFallAnim);
   void StartNewGame();  // draws both seeds from the engine's random source

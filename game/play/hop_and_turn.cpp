@@ -18,6 +18,7 @@ constexpr float kHopHalfSeconds = geometry::kHopSeconds / 2;
 constexpr float kSpeedStep = 0.002f;
 constexpr float kTopTimeScale = 1.15f;
 constexpr int kSpeedUpFromPoints = 10;
+constexpr int kLandingBuzzMs = 12;
 }  // namespace
 
 void GameController::MoveBall(bool tutorialJump) {
@@ -66,6 +67,7 @@ void GameController::CanJump() {
   CheckFloorColorChange();
   if (playerShadow) playerShadow->SetActive(true);
   PuffLandingDust();
+  Buzz(kLandingBuzzMs);
   canJump = true;
   if (jumpAgain) {
     jumpAgain = false;

@@ -138,6 +138,40 @@ void BuildMainMenu(engine::Localization& words, GameController& gc, GameObject& 
   auto likeParts = MakeButton(menu, like, [&gc] { gc.FacebookLike(); });
   parts.likeButton = likeParts.background;
 
+  // The daily track, beside the ordinary round: outside the menu's arrays,
+  // it fades with the title's underline, and the day's best with the best
+  // score's line.
+  ButtonSpec daily;
+  daily.name = "DailyTrackButton";
+  // On the like button's row: the middle of the screen starts the round.
+  daily.at = {0.02f, 1.48f, 0};
+  daily.size = {0.84f, pillHeight * 1.3f, 0};
+  daily.radius = daily.size.y / 2;
+  daily.look = kit.Secondary();
+  daily.hasIcon = true;
+  daily.icon = Icon::Daily;
+  daily.place = IconPlace::Left;
+  daily.iconSize = pillHeight * 0.58f;
+  daily.caption = words.Get("DAILY TRACK");
+  daily.captionSize = m.caption;
+  daily.captionLines = 1;
+  auto dailyParts = MakeButton(menu, daily, [&gc] { gc.DailyTrackBtn(); });
+  dailyParts.background->gameObject().AddComponent<engine::ui::FadeWith>().sprite =
+      parts.titleUnderline;
+  gc.dailyButton = dailyParts.root;
+  gc.dailyIcon = dailyParts.icon;
+  gc.dailyCaption = dailyParts.caption;
+  // The day's best under the caption, inside the pill: over the track it
+  // would not read.
+  const engine::TextMesh& caption = *dailyParts.caption;
+  auto& dailyBest =
+      kit.Caption(caption.transform().parent()->gameObject(), "DailyBest",
+                  {caption.transform().localPosition().x, -daily.size.y * 0.2f,
+                   caption.transform().localPosition().z},
+                  caption.characterSize, "", Transparent(style.textDim), caption.maxWidth, 1);
+  dailyBest.gameObject().AddComponent<engine::ui::FadeWith>().sprite = dailyParts.background;
+  gc.dailyBestText = &dailyBest;
+
   gc.mainMenuSprites = {parts.leaderboardButton, parts.achievementsButton,
                         parts.rateButton,        parts.settingsButton,
                         parts.titleUnderline,    parts.shopButton /* 5 */};

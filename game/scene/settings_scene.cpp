@@ -93,41 +93,45 @@ struct Builder {
     return state;
   }
 
-  // The mute button: a row with a switch at its right. The switch's "on"
-  // state is the sound-on mark, drawn over its "off" state, so hiding the
-  // mark shows the switch off.
-  void SoundRow(float y) {
+  // A row with a switch at its right: the mute button and the comfort
+  // switches. The switch's "on" state is drawn over its "off" state, so
+  // hiding it shows the switch off; it is returned.
+  GameObject& SwitchRow(const char* name, float y, Icon icon, const char* term,
+                        void (Settings::*press)()) {
     ButtonSpec spec;
-    spec.name = "SoundButton";
+    spec.name = name;
     spec.at = {0, y, 0};
     spec.size = {kRowWidth, button, 0};
     spec.radius = radius;
     spec.look = kit.Secondary();
-    auto row = MakeButton(spec, &Settings::MuteUnMute);
+    auto row = MakeButton(spec, press);
     GameObject& face = row.background->gameObject();
+    const std::string prefix = std::string(name).substr(0, std::string(name).rfind("Button"));
     const Vector3 switchSize{0.5f, button * 0.66f, 0};
     const float switchX = kRowWidth / 2 - switchSize.y * 0.6f - switchSize.x / 2;
     const float iconSize = button * 0.55f;
     const float iconX = -kRowWidth / 2 + button * 0.18f + iconSize / 2;
-    kit.IconGlyph(face, "SoundIcon", {iconX, 0, kFront}, Icon::SoundOn, iconSize, style.text);
+    kit.IconGlyph(face, prefix + "Icon", {iconX, 0, kFront}, icon, iconSize, style.text);
     const float left = iconX + iconSize / 2 + button * 0.1f;
     const float right = switchX - switchSize.x / 2 - button * 0.1f;
-    kit.Caption(face, "SoundCaption", {(left + right) / 2, 0, kFront}, body, words.Get("SOUND"),
+    kit.Caption(face, prefix + "Caption", {(left + right) / 2, 0, kFront}, body, words.Get(term),
                 style.text, right - left, 1);
     ButtonLook off = kit.Secondary();
     off.fill = style.panelRaised;
     off.content = style.textDim;
-    SwitchState(face, "SoundOff", {switchX, 0, kFront}, switchSize, off, "OFF", false);
-    settings.volumeGO = &SwitchState(face, "SoundOn", {switchX, 0, 4 * kFront}, switchSize,
-                                     kit.Primary(), "ON", true);
+    SwitchState(face, (prefix + "Off").c_str(), {switchX, 0, kFront}, switchSize, off, "OFF",
+                false);
+    return SwitchState(face, (prefix + "On").c_str(), {switchX, 0, 4 * kFront}, switchSize,
+                       kit.Primary(), "ON", true);
   }
 
-  // A half-width pill of the studio's pages.
-  void StudioButton(const char* name, float x, float y, Icon icon, const char* term,
-                    void (Settings::*press)()) {
-    MakeButton(
-        IconButton(name, {x, y, 0}, {kRowWidth / 2 - 0.04f, button, 0}, button / 2, icon, term),
-        press);
+  // A half-width button: the studio's pages (pills), the tutorial and privacy.
+  void HalfButton(const char* name, float x, float y, Icon icon, const char* term, float corner,
+                  void (Settings::*press)()) {
+    ButtonSpec spec =
+        IconButton(name, {x, y, 0}, {kRowWidth / 2 - 0.04f, button, 0}, corner, icon, term);
+    spec.captionLines = 2;  // long words take a second line before they shrink
+    MakeButton(spec, press);
   }
 
   // A sibling game: its badge, its name and tagline, and the mark of a
@@ -207,30 +211,42 @@ GameObject& BuildSettingsScreen(Scene& scene) {
   kit.Panel(content, "SettingsTitleUnderline", {0, top - b.heading * 0.85f, 0}, {0.5f, 0.018f, 0},
             style.accent, 0.009f);
 
-  const float pitch = b.button + 0.07f;
-  float y = 1.02f;
-  b.SoundRow(y);
-  y -= pitch;
-  b.Row("ResetTutorialButton", y, Icon::Tutorial, "RESET TUTORIAL",
-        &Settings::ResetTutorialBtnPressed);
-  y -= pitch;
-  b.Row("PrivacyButton", y, Icon::Privacy, "PRIVACY", &Settings::GDPRButtonPressed);
-
-  y -= pitch * 0.82f;
-  b.Section("StudioHeading", y, "FOLLOW US");
-  y -= pitch * 0.68f;
+  // Rows of switches, then the two rarer actions side by side; a device
+  // that cannot buzz has no vibration switch, and what follows moves up.
+  const float pitch = b.button + 0.06f;
   const float half = kRowWidth / 4;
-  b.StudioButton("TesohaLikeButton", -half, y, Icon::ThumbUp, "LIKE", &Settings::FacebookTesoha);
-  b.StudioButton("TesohaFollowButton", half, y, Icon::Follow, "FOLLOW", &Settings::TwitterTesoha);
+  float y = 1.02f;
+  settings.volumeGO = &b.SwitchRow("SoundButton", y, Icon::SoundOn, "SOUND", &Settings::MuteUnMute);
+  y -= pitch;
+  settings.reduceMotionGO = &b.SwitchRow("ReduceMotionButton", y, Icon::ReduceMotion,
+                                         "REDUCE MOTION", &Settings::ReduceMotionBtn);
+  if (scene.engine().platform().CanVibrate()) {
+    y -= pitch;
+    settings.vibrationGO =
+        &b.SwitchRow("VibrationButton", y, Icon::Vibration, "VIBRATION", &Settings::VibrationBtn);
+  }
+  y -= pitch;
+  b.HalfButton("ResetTutorialButton", -half, y, Icon::Tutorial, "RESET TUTORIAL", b.radius,
+               &Settings::ResetTutorialBtnPressed);
+  b.HalfButton("PrivacyButton", half, y, Icon::Privacy, "PRIVACY", b.radius,
+               &Settings::GDPRButtonPressed);
 
-  y -= pitch * 0.82f;
+  y -= pitch * 0.8f;
+  b.Section("StudioHeading", y, "FOLLOW US");
+  y -= pitch * 0.66f;
+  b.HalfButton("TesohaLikeButton", -half, y, Icon::ThumbUp, "LIKE", b.button / 2,
+               &Settings::FacebookTesoha);
+  b.HalfButton("TesohaFollowButton", half, y, Icon::Follow, "FOLLOW", b.button / 2,
+               &Settings::TwitterTesoha);
+
+  y -= pitch * 0.8f;
   b.Section("GamesHeading", y, "MORE GAMES");
-  const float card = 0.42f;
-  y -= 0.08f + card / 2;
+  const float card = 0.38f;
+  y -= 0.07f + card / 2;
   // Game names are titles, like the game's own: the same in every language.
   b.GameCard("HoplinButton", y, card, "HOPLIN", "HOPLIN TAGLINE", kit.Primary(),
              &Settings::HoplinBtn);
-  y -= card + 0.07f;
+  y -= card + 0.06f;
   b.GameCard("StrabonButton", y, card, "STRABON", "STRABON TAGLINE", kit.Accent(),
              &Settings::StrabonBtn);
 

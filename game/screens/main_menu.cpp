@@ -48,6 +48,7 @@ Sequence GameController::ShowMainMenu() {
   if (mainMenuScreen) mainMenuScreen->SetActive(true);
   if (facebookBtn) facebookBtn->SetActive(true);
   SetupColors();
+  ShowDailyButton();
   if (tapToPlayText) tapToPlayText->color.a = 0;
   TraceScreen(engine(), "MainMenu", true);
   co_await engine::Wait(kStepSeconds);

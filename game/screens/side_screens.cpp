@@ -22,8 +22,12 @@ engine::GameObject* GameController::OpenSideScreen(const engine::Template& prefa
   place.SetRotation(cameraTransform.rotation());
   if (startGameCollider) startGameCollider->SetActive(false);
   HideMainMenu();
-  engine().tweens().MoveLocalX(cameraTransform, kSideScreenAside, kSlideSeconds);
-  engine().tweens().MoveLocalX(place, 0, kSlideSeconds);
+  // Both with one ease, so the screen stands still in the world.
+  engine()
+      .tweens()
+      .MoveLocalX(cameraTransform, kSideScreenAside, kSlideSeconds)
+      .SetEase(CameraEase());
+  engine().tweens().MoveLocalX(place, 0, kSlideSeconds).SetEase(CameraEase());
   return &screen;
 }
 
@@ -32,11 +36,12 @@ void GameController::CloseSideScreen(engine::GameObject* screen,
   if (startGameCollider) startGameCollider->SetActive(true);
   StartSequence("ShowMainMenu", ShowMainMenu());
   if (engine::Camera* camera = engine().mainCamera())
-    engine().tweens().MoveLocalX(camera->transform(), 0, kSlideSeconds);
+    engine().tweens().MoveLocalX(camera->transform(), 0, kSlideSeconds).SetEase(CameraEase());
   if (screen) {
     engine()
         .tweens()
         .MoveLocalX(screen->transform(), kSideScreenAside, kSlideSeconds)
+        .SetEase(CameraEase())
         .OnComplete([this, destroy] { (this->*destroy)(); });
   }
 }

@@ -9,6 +9,7 @@ namespace game {
 
 namespace {
 constexpr const char* kAndroidStoreScheme = "market://details?id=";
+constexpr int kSwitchedOnBuzzMs = 20;
 }  // namespace
 
 std::string Settings::AndroidStoreAddress(const std::string& appId) {
@@ -22,6 +23,34 @@ void Settings::Start() {
     soundC = o->GetComponent<SoundController>();
   if (gameC) gameC->StartSequence("CheckChinese", gameC->CheckChinese());
   if (engine().preferences().GetInt("Volume", 1) == 0 && volumeGO) volumeGO->SetActive(false);
+  ShowComfort();
+}
+
+void Settings::ShowComfort() {
+  if (!gameC) return;
+  if (reduceMotionGO) reduceMotionGO->SetActive(gameC->ReducedMotion());
+  if (vibrationGO) vibrationGO->SetActive(gameC->comfort.haptics);
+}
+
+// The switch shows what is in effect; once pressed it is the player's own
+// choice and no longer follows the device's wish.
+void Settings::ReduceMotionBtn() {
+  PlaySound("button");
+  if (!gameC) return;
+  gameC->comfort.motion =
+      gameC->ReducedMotion() ? ComfortOptions::Motion::Full : ComfortOptions::Motion::Reduced;
+  gameC->SaveComfort();
+  ShowComfort();
+}
+
+// A buzz says it is on.
+void Settings::VibrationBtn() {
+  PlaySound("button");
+  if (!gameC) return;
+  gameC->comfort.haptics = !gameC->comfort.haptics;
+  gameC->SaveComfort();
+  gameC->Buzz(kSwitchedOnBuzzMs);
+  ShowComfort();
 }
 
 void Settings::PlaySound(const char* name) {

@@ -1,6 +1,7 @@
 // The settings screen's controller: each button of the screen runs one of
 // its operations. It keeps no state of its own: the sound switch lives on
-// the game controller and in "Volume", the tutorial flag in "ShowTutorial".
+// the game controller and in "Volume", the tutorial flag in "ShowTutorial",
+// the comfort switches on the controller and in their own file.
 #pragma once
 
 #include <string>
@@ -17,6 +18,9 @@ class Settings : public engine::Component {
   engine::Ref<GameController> gameC;
   engine::Ref<SoundController> soundC;
   engine::ObjectRef volumeGO;  // the sound-on mark of the mute button
+  // The "on" faces of the comfort switches; no vibration switch where the
+  // device cannot buzz.
+  engine::ObjectRef reduceMotionGO, vibrationGO;
 
   // The sibling games in the two stores, from the build settings.
   std::string hoplinAndroidId, hoplinIphoneURL;
@@ -26,6 +30,8 @@ class Settings : public engine::Component {
 
   void BackBtnPressed();
   void MuteUnMute();
+  void ReduceMotionBtn();
+  void VibrationBtn();
   void ResetTutorialBtnPressed();
   void GDPRButtonPressed();
   void FacebookTesoha();
@@ -38,6 +44,7 @@ class Settings : public engine::Component {
 
  private:
   void PlaySound(const char* name);
+  void ShowComfort();
   void OpenStorePage(const std::string& androidId, const std::string& iphoneURL);
 };
 

@@ -37,6 +37,18 @@ TEST(InputState, EventsBecomeOneFrame) {
       {"focus lost releases", [](InputState& s) { s.PointerPressed(); s.TakeFrame(); s.ReleaseAll(); },
        false, true, false, false},
       {"back", [](InputState& s) { s.BackPressed(); }, false, false, false, true},
+      {"two keys are one press", [](InputState& s) { s.TapKeyPressed(65); s.TapKeyPressed(66); },
+       true, false, true, false},
+      {"letting go of one of two keys is no release",
+       [](InputState& s) { s.TapKeyPressed(65); s.TapKeyPressed(66); s.TakeFrame(); s.TapKeyReleased(65); },
+       false, false, true, false},
+      {"the last key let go releases",
+       [](InputState& s) { s.TapKeyPressed(65); s.TapKeyPressed(66); s.TakeFrame(); s.TapKeyReleased(66); s.TapKeyReleased(65); },
+       false, true, false, false},
+      {"a key's repeat is no second press",
+       [](InputState& s) { s.TapKeyPressed(65); s.TakeFrame(); s.TapKeyPressed(65); }, false, false, true, false},
+      {"a key never pressed lets nothing go",
+       [](InputState& s) { s.TapKeyPressed(65); s.TakeFrame(); s.TapKeyReleased(66); }, false, false, true, false},
   };
   for (const EdgeCase& c : cases) {
     SCOPED_TRACE(c.name);

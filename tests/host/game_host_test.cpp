@@ -58,12 +58,13 @@ TEST(GameHost, AGermanStartShowsEveryTextOfTheMenuInGerman) {
   for (const engine::TextMesh* text : texts) {
     if (text == game.titleText.get()) continue;  // the game's name, in every language
     if (text->font && text->font->name == engine::ui::kIconFont) continue;  // a glyph, no words
+    if (text->text.empty()) continue;  // the day's best, before there is one
     SCOPED_TRACE(text->gameObject().name() + ": " + text->text);
     const std::string words = Words(text->text);
     bool isGerman = false, englishOnly = false;
     for (const char* term :
          {"TAP TO PLAY", "ROUNDS PLAYED", "BEST SCORE", "LEADERBOARD", "ACHIEVEMENTS", "RATE",
-          "SETTINGS", "SHOP", "WATCH REPLAY", "WATCH BEST"}) {
+          "SETTINGS", "SHOP", "DAILY TRACK", "WATCH REPLAY", "WATCH BEST"}) {
       const std::string de = Words(german.Get(term)), en = Words(english.Get(term));
       isGerman = isGerman || words == de;
       englishOnly = englishOnly || (words == en && en != de);

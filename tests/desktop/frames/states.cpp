@@ -4,6 +4,7 @@
 
 #include "engine/input/scroll_area.h"
 #include "engine/platform/services_screens.h"
+#include "game/play/daily_track.h"
 #include "game/play/game_controller.h"
 #include "game/scene/watch_scene.h"
 #include "sdk/publisher_sdk.h"
@@ -130,11 +131,11 @@ void PlayedForAWhile(engine::GameServices& services) {
 }  // namespace
 
 std::vector<std::string> StateNames(bool withBallThemes) {
-  std::vector<std::string> names = {"menu",       "round",          "theme-change", "score",
-                                    "score-best", "score-hide",     "tutorial",     "video",
-                                    "privacy",    "shop-balls",     "shop-end",     "shop-floors",
-                                    "settings",   "settings-muted", "leaderboard",  "achievements",
-                                    "watch",      "menu-watch",     "score-watch"};
+  std::vector<std::string> names = {
+      "menu",     "round",          "theme-change", "score",        "score-best",     "score-hide",
+      "tutorial", "video",          "privacy",      "shop-balls",   "shop-end",       "shop-floors",
+      "settings", "settings-muted", "leaderboard",  "achievements", "settings-phone", "menu-daily",
+      "watch",    "menu-watch",     "score-watch"};
   if (withBallThemes) {
     for (int i = 0; i < kThemes; ++i) names.push_back("ball-theme-" + std::to_string(i));
   }
@@ -172,8 +173,8 @@ std::unique_ptr<Stage> Reach(const std::string& state, int width, int height,
     plan.bot = host::BotKind::Random;
     plan.best = kHighBest;
   } else if (state != "menu" && state != "privacy" && state != "settings" &&
-             state != "leaderboard" && state != "achievements" && state != "watch" &&
-             state != "menu-watch") {
+             state != "settings-phone" && state != "menu-daily" && state != "leaderboard" &&
+             state != "achievements" && state != "watch" && state != "menu-watch") {
     error = "no state '" + state + "'";
     return nullptr;
   }
@@ -206,11 +207,21 @@ std::unique_ptr<Stage> Reach(const std::string& state, int width, int height,
     // Past the recorded start, rolling on the first block.
     for (int i = 0; ok && i < 48; ++i) s.Frame();
     if (!ok && error.empty()) error = "the watch did not start";
+  } else if (state == "menu-daily") {
+    // The day's track chosen, with a best of the day.
+    ok = Menu(*stage);
+    gc.dailyBestDay = game::daily::DayOf(s.engine().services().WallClockNow());
+    gc.dailyBestPoints = 23;
+    ok = ok && s.Press("DailyTrackButton");
+    s.Run(1.5);
+    if (!ok) error = "the daily track button did not answer";
   } else if (state == "privacy") {
     ok = Menu(*stage);
     sdk::PublisherSdk::privacy().ShowPrivacyForm();
     s.Run(0.6);
-  } else if (state == "settings" || state == "settings-muted") {
+  } else if (state == "settings" || state == "settings-muted" || state == "settings-phone") {
+    // A phone that can buzz and wishes for less motion.
+    s.platform().canVibrate = s.platform().prefersReducedMotion = state == "settings-phone";
     ok = Menu(*stage) && s.Press("SettingsButton");
     s.Run(1.0);  // its slide is over
     if (!ok) error = "the settings button did not answer";

@@ -60,6 +60,8 @@ constexpr Thresholds kThresholds[] = {
     {"shop-", 4.5, 3, 0},
     {"settings", 4.5, 3, 0},
     {"settings-muted", 4.5, 3, 0},
+    {"settings-phone", 4.5, 3, 0},
+    {"menu-daily", 4.5, 3, 0},
     {"leaderboard", 4.5, 3, 0, "Main Camera/LeaderboardScreen"},
     {"achievements", 4.5, 3, 0, "Main Camera/AchievementsScreen"},
     {"ball-theme-", 0, 0, 3},
@@ -351,9 +353,9 @@ int Usage(const char* why) {
                "usage: turnroll-frames [--check] [--png DIR] [--state NAME]... [--size WxH]...\n"
                "                       [--language NAME]...\n"
                "States: menu round theme-change score score-best score-hide tutorial video\n"
-               "privacy shop-balls shop-end shop-floors settings settings-muted leaderboard\n"
-               "achievements watch menu-watch score-watch ball-theme-0..9. Without --state: the\n"
-               "contrast check's set.\n",
+               "privacy shop-balls shop-end shop-floors settings settings-muted settings-phone\n"
+               "menu-daily leaderboard achievements watch menu-watch score-watch\n"
+               "ball-theme-0..9. Without --state: the contrast check's set.\n",
                why);
   return 2;
 }
