@@ -3,7 +3,8 @@
 # The tests run under a virtual display (xvfb-run), so the desktop game's
 # window tests (ctest label "desktop") run too; the browser test (label
 # "web") needs Emscripten and Chromium, installed here so that ctest's time
-# limits cover only the work.
+# limits cover only the work. One test (label "asan") builds the test
+# programs again with sanitizers into build-debug/ and runs them there.
 set -eu
 cd "$(dirname "$0")"
 tools/install-deps.sh emscripten chromium

@@ -143,6 +143,10 @@ if(TURNROLL_BENCH)
   if(font_outputs)
     add_dependencies(turnroll-render-bench turnroll_fonts)
   endif()
+  # The least GLFW + GLES 3 program for the same start-up and frames.
+  add_executable(turnroll-baseline-gl ${CMAKE_SOURCE_DIR}/bench/baselines/gl/baseline_gl.cpp)
+  target_include_directories(turnroll-baseline-gl PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(turnroll-baseline-gl PRIVATE PkgConfig::TURNROLL_GLFW PkgConfig::TURNROLL_GLES)
 endif()
 
 if(TURNROLL_TESTS)
@@ -191,6 +195,13 @@ if(TURNROLL_TESTS)
            COMMAND sh ${CMAKE_SOURCE_DIR}/tests/desktop/quiet_audio.sh $<TARGET_FILE:turnroll>)
   set_tests_properties(desktop.quiet_without_sound PROPERTIES LABELS desktop SKIP_RETURN_CODE 77
                        TIMEOUT 60)
+  # What bench/compare.d/20-render.sh times the launch by.
+  add_test(NAME desktop.first_frame_prints_its_time
+           COMMAND sh -c "test -n \"$DISPLAY\" || exit 77; \"$0\" --first-frame --store \"$1\" \
+                          | grep -q '^first frame at [0-9]*\\.[0-9]*$'"
+                   $<TARGET_FILE:turnroll> ${CMAKE_BINARY_DIR}/desktop-first-frame)
+  set_tests_properties(desktop.first_frame_prints_its_time PROPERTIES LABELS desktop
+                       SKIP_RETURN_CODE 77 TIMEOUT 60)
   add_test(NAME desktop.no_display_exits_2
            COMMAND sh -c "env -u DISPLAY -u WAYLAND_DISPLAY \"$0\" 2>&1 | grep -q display; \
                           env -u DISPLAY -u WAYLAND_DISPLAY \"$0\" 2>/dev/null; test $? -eq 2"

@@ -3,7 +3,8 @@
 # "tsan"). Only the dispatcher and its tests are built with the sanitizer;
 # the engine they drive runs on the test's own thread and is linked as the
 # main build made it, which keeps this to two files' worth of build time.
-if(TURNROLL_TESTS)
+# A build with other sanitizers (cannot be mixed with this one) leaves it out.
+if(TURNROLL_TESTS AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
   include(CheckCXXSourceCompiles)
   set(CMAKE_REQUIRED_FLAGS -fsanitize=thread)
   set(CMAKE_REQUIRED_LINK_OPTIONS -fsanitize=thread)

@@ -633,6 +633,8 @@ def sheet(images, path, size=160):
 
 
 def main():
+    if len(sys.argv) < 2 or sys.argv[1].startswith("-"):
+        sys.exit("usage: make_textures.py OUT_DIR [--sheet FILE.png]")
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
     # A ball dropped from the catalogue leaves no image behind to hide it.

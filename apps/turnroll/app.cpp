@@ -82,6 +82,16 @@ int RunGame(const Options& options) {
       [&window](const std::string& text) { return window.SetClipboard(text); },
       options.picturesDir);
   backends::desktop::DesktopPlatform platform(opener, &shareSheet);
+  // The sound device opens while the window and its context come up; the
+  // game gets it before it starts.
+  std::optional<backends::desktop::OpenALAudio> audio;
+  std::thread openAudio([&] { audio.emplace([&](std::string_view line) { platform.Log(line); }); });
+  struct Joined {
+    std::thread& thread;
+    ~Joined() {
+      if (thread.joinable()) thread.join();
+    }
+  } joined{openAudio};
   std::string error;
   const backends::desktop::WindowRequest size{options.width, options.height, options.explicitSize};
   if (!window.Open(size, "Turnroll", true, error)) {
@@ -98,7 +108,6 @@ int RunGame(const Options& options) {
     std::fprintf(stderr, "turnroll: cannot draw: %s\n", error.c_str());
     return 2;
   }
-  backends::desktop::OpenALAudio audio([&](std::string_view line) { platform.Log(line); });
 
   int fbWidth = 0, fbHeight = 0;
   window.FramebufferSize(fbWidth, fbHeight);
@@ -122,7 +131,8 @@ int RunGame(const Options& options) {
                         : engine::Localization::LanguageForLocale(locale ? locale : "");
   config.ads = options.ads;
   config.signIn = options.signIn;
-  config.audio = &audio;
+  openAudio.join();
+  config.audio = &*audio;
   // Without a bot or a script the player plays; autoplay only follows.
   config.bot = options.bot;
   config.botErrorMs = options.botErrorMs;
@@ -200,6 +210,12 @@ int RunGame(const Options& options) {
       break;
     }
     window.SwapBuffers();
+    if (options.firstFrame) {
+      // The launcher subtracts the moment it started us: exec to first frame.
+      const auto wall = std::chrono::system_clock::now().time_since_epoch();
+      std::printf("first frame at %.6f\n", std::chrono::duration<double>(wall).count());
+      break;
+    }
 
     // Vsync paces the frame where there is one; the cap holds 60 fps where
     // there is none (Xvfb) or where the driver ignores it. Deadlines follow a

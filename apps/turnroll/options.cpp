@@ -62,7 +62,10 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
          return ParseInteger<int>(n, t, 1, 8192, o.height);
        }},
   };
-  line.flags = {{"--stats", "Print frame-time p50/p99 and dropped frames at exit", &o.stats}};
+  line.flags = {{"--stats", "Print frame-time p50/p99 and dropped frames at exit", &o.stats},
+                {"--first-frame",
+                 "Exit once the first frame is shown, printing the wall clock then (Unix seconds)",
+                 &o.firstFrame}};
   host::CommandLineResult parsed = host::ParseCommandLine(line, argc, argv);
   ParseResult result;
   result.exitCode = parsed.exitCode;

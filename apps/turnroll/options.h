@@ -17,6 +17,7 @@ struct Options {
   std::string scriptPath;                        // --script FILE, the simulator's format
   std::string replayPath;                        // --replay FILE: watch it, then play
   bool stats = false;                            // --stats: frame pacing at exit
+  bool firstFrame = false;                       // --first-frame: time the launch, then exit
   std::string storeDir;                          // --store DIR; empty: the user's data folder
   std::string picturesDir;                       // --pictures DIR; empty: the user's pictures
   host::BotKind bot = host::BotKind::None;       // --bot: who taps besides you

@@ -35,38 +35,63 @@ bool FontAtlas::AddFont(const std::string& name, const std::string& path, int fa
     error = "cannot open the font file " + path;
     return false;
   }
-  Font font;
+  if (!language.empty() && language != language_) {
+    // Another language's own: read when that language comes.
+    Font font;
+    font.name = name;
+    font.language = language;
+    font.path = path;
+    font.face = face;
+    fonts_.push_back(std::move(font));
+    return true;
+  }
+  return Load(fonts_.emplace_back(), false, name, path, face, language, error, in);
+}
+
+bool FontAtlas::Load(Font& font, bool late, const std::string& name, const std::string& path,
+                     int face, const std::string& language, std::string& error, std::ifstream& in) {
   font.name = name;
   font.language = language;
+  font.path.clear();
   font.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // A source that cannot be read is taken out again (it is the last one).
+  const auto drop = [&] {
+    if (!late) {
+      fonts_.pop_back();
+    } else {
+      font.data.clear();  // a language's own, read late: it stays, without glyphs
+      font.baked.clear();
+    }
+    return false;
+  };
   if (path.size() > 6 && path.compare(path.size() - 6, 6, ".atlas") == 0) {
-    if (!AddBaked(font, path, error)) return false;
-    fonts_.push_back(std::move(font));
-    if (texture_) Upload(fonts_.back());
+    if (!AddBaked(font, path, error)) return drop();
+    ++loaded_;
+    if (texture_) Upload(font);
     glyphs_.clear();  // a glyph found nowhere before may be here
     return true;
   }
 #ifdef TURNROLL_BAKED_FONTS_ONLY
   (void)face;
   error = "this build draws only baked glyph atlases, not " + path;
-  return false;
+  return drop();
 #else
   font.info = new stbtt_fontinfo;
   const int offset = font.data.empty() ? -1 : stbtt_GetFontOffsetForIndex(font.data.data(), face);
   if (offset < 0 || !stbtt_InitFont(font.info, font.data.data(), offset)) {
     delete font.info;
+    font.info = nullptr;
     error = "not a usable TrueType or OpenType font: " + path;
-    return false;
+    return drop();
   }
   font.scale = stbtt_ScaleForPixelHeight(font.info, kPixelHeight);
-  if (fonts_.empty()) {
+  if (loaded_++ == 0) {
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(font.info, &ascent, &descent, &gap);
     const float em = font.scale / kPixelHeight;
     ascent_ = static_cast<float>(ascent) * em;
     lineHeight_ = static_cast<float>(ascent - descent + gap) * em;
   }
-  fonts_.push_back(std::move(font));
   glyphs_.clear();
   return true;
 #endif
@@ -124,7 +149,7 @@ bool FontAtlas::AddBaked(Font& font, const std::string& path, std::string& error
   }
   std::sort(font.baked.begin(), font.baked.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
-  if (fonts_.empty() && !font.icons) {
+  if (loaded_ == 0 && !font.icons) {
     ascent_ = ascent;
     lineHeight_ = lineHeight;
   }
@@ -151,7 +176,10 @@ void FontAtlas::Upload(Font& font) {
   } else {
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, font.top, kSize, font.rows, GL_RED, GL_UNSIGNED_BYTE,
+    // With the empty row below it: the texture's storage is not cleared.
+    if (font.top + font.rows < kSize) font.pixels.resize(font.pixels.size() + kSize, 0);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, font.top, kSize,
+                    static_cast<GLsizei>(font.pixels.size() / kSize), GL_RED, GL_UNSIGNED_BYTE,
                     font.pixels.data());
     const float inv = 1.0f / kSize;
     const float top = static_cast<float>(font.top);
@@ -176,15 +204,17 @@ int FontAtlas::Find(std::string_view name) const {
 void FontAtlas::CreateTexture() {
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
-  std::vector<unsigned char> zero(static_cast<size_t>(kSize) * kSize, 0);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSize, kSize, 0, GL_RED, GL_UNSIGNED_BYTE, zero.data());
+  // Left uncleared (4 MB a software rasteriser would copy at start): each
+  // baked image is uploaded with an empty row below it, and the rows of
+  // glyphs rendered at run time are cleared when the first one comes.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSize, kSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+  cleared_ = false;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   for (Font& f : fonts_) {
-    if (!f.info) Upload(f);
+    if (!f.info && f.path.empty()) Upload(f);  // not one still to be read
   }
 }
 
@@ -197,6 +227,28 @@ void FontAtlas::SetLanguage(std::string_view language) {
   if (language == language_) return;
   language_ = language;
   glyphs_.clear();  // the fallbacks change
+  for (Font& font : fonts_) {
+    if (font.language == language_) ReadLate(font);
+  }
+}
+
+void FontAtlas::ReadLate(Font& font) {
+  if (font.path.empty()) return;
+  const std::string path = font.path;
+  std::ifstream in(path, std::ios::binary);
+  std::string why;
+  if (!in) why = "cannot open the font file " + path;
+  if (!in || !Load(font, true, font.name, path, font.face, font.language, why, in)) {
+    font.path.clear();  // tried once
+    if (!lateErrors_.empty()) lateErrors_ += "; ";
+    lateErrors_ += why;
+  }
+}
+
+std::string FontAtlas::TakeLateErrors() {
+  std::string errors;
+  errors.swap(lateErrors_);
+  return errors;
 }
 
 const Glyph& FontAtlas::Get(int font, uint32_t codepoint) {
@@ -230,6 +282,7 @@ const FontAtlas::Sourced& FontAtlas::FromSource(int font, uint32_t codepoint) {
   if (it != rendered_.end()) return it->second;
   Sourced s;
   Font& f = fonts_[static_cast<size_t>(font)];
+  ReadLate(f);  // a text may name a language's own in any language
   if (!f.info) {
     const auto hit = std::lower_bound(f.baked.begin(), f.baked.end(), codepoint,
                                       [](const auto& e, uint32_t c) { return e.first < c; });
@@ -277,6 +330,15 @@ Glyph FontAtlas::Render(Font& font, int index) {
   if (shelfY_ + h > kSize || texture_ == 0) {
     full_ = true;  // drawn as nothing rather than over other glyphs
     return g;
+  }
+  if (!cleared_) {
+    // Glyphs rendered from here on sit on rows no baked image has cleared.
+    const std::vector<unsigned char> zero(static_cast<size_t>(kSize) * (kSize - shelfY_), 0);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, shelfY_, kSize, kSize - shelfY_, GL_RED, GL_UNSIGNED_BYTE,
+                    zero.data());
+    cleared_ = true;
   }
   stbtt_vertex* outline = nullptr;
   const int count = stbtt_GetGlyphShape(font.info, index, &outline);

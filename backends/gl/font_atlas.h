@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -53,12 +54,16 @@ class FontAtlas {
   // be read or parsed. The first one added is the default. Sources may be
   // added after CreateTexture; the glyphs already drawn stay where they are.
   // A source with a `language` is that language's own (its CJK face): other
-  // fonts fall back on it only while that language is current.
+  // fonts fall back on it only while that language is current, and it is
+  // read only when that language first becomes current.
   bool AddFont(const std::string& name, const std::string& path, int face,
                const std::string& language, std::string& error);
   // The current language (the localization's name): which language's own
-  // source a glyph falls back on first.
+  // source a glyph falls back on first. Reads that language's sources.
   void SetLanguage(std::string_view language);
+  // Why sources read by SetLanguage could not be read ("" when all were),
+  // once.
+  std::string TakeLateErrors();
   bool empty() const { return fonts_.empty(); }
   // The source of that name, or -1.
   int Find(std::string_view name) const;
@@ -82,6 +87,8 @@ class FontAtlas {
   struct Font {
     std::string name;
     std::string language;  // empty: every language's
+    std::string path;      // until a language's own is read
+    int face = 0;
     std::vector<unsigned char> data;
     stbtt_fontinfo* info = nullptr;                 // null for a baked atlas
     float scale = 0;                                // pixels per font unit at kPixelHeight
@@ -90,6 +97,12 @@ class FontAtlas {
     std::vector<unsigned char> pixels;              // until they are in the texture
     int top = 0, rows = 0;                          // the baked image's place
   };
+  // Reads a source into `font`, a place in fonts_; one that cannot be read
+  // leaves fonts_ (it is the last) or, read `late`, stays without glyphs.
+  bool Load(Font& font, bool late, const std::string& name, const std::string& path, int face,
+            const std::string& language, std::string& error, std::ifstream& in);
+  // Reads a language's own source the first time it is needed.
+  void ReadLate(Font& font);
   bool AddBaked(Font& font, const std::string& path, std::string& error);
   // Rows for a baked image below everything placed so far; -1 when full.
   int Reserve(int rows);
@@ -113,6 +126,9 @@ class FontAtlas {
   GLuint texture_ = 0;
   int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
   bool full_ = false;
+  int loaded_ = 0;       // sources read so far
+  bool cleared_ = true;  // rows below the baked images cleared (or no texture yet)
+  std::string lateErrors_;
   float lineHeight_ = 1.2f, ascent_ = 0.9f;
 };
 

@@ -89,16 +89,21 @@ int QuadBatch::AddText(FontAtlas& atlas, int font, std::string_view text, const 
   return glyphs;
 }
 
-void QuadBatch::Flush(const Program& quads, const Matrix4& viewProj, GLuint texture, int mode,
+void QuadBatch::Flush(const Program& program, const Matrix4& viewProj, GLuint texture,
                       Color outline) {
   if (vertices_.empty()) return;
-  glUseProgram(quads.id);
-  glUniformMatrix4fv(quads.mvp, 1, GL_FALSE, &viewProj.m[0][0]);
-  glUniform1i(quads.tex, 0);
-  glUniform1i(quads.mode, mode);
-  glUniform4f(quads.outline, outline.r, outline.g, outline.b, outline.a);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, texture);
+  if (!program.id) {
+    vertices_.clear();
+    return;
+  }
+  glUseProgram(program.id);
+  glUniformMatrix4fv(program.mvp, 1, GL_FALSE, &viewProj.m[0][0]);
+  if (program.outline >= 0)
+    glUniform4f(program.outline, outline.r, outline.g, outline.b, outline.a);
+  if (texture) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+  }
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),

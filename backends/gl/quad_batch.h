@@ -31,9 +31,13 @@ class QuadBatch {
   // added.
   int AddText(FontAtlas& atlas, int font, std::string_view text, const engine::Matrix4& toWorld,
               const TextBox& box, engine::Color color);
-  // Draws what was added with `texture` and empties the batch.
-  void Flush(const Program& quads, const engine::Matrix4& viewProj, GLuint texture, int mode,
+  // Draws what was added with `program` and `texture` (0: none) and
+  // empties the batch.
+  void Flush(const Program& program, const engine::Matrix4& viewProj, GLuint texture,
              engine::Color outline);
+  // What was added so far: 9 floats a vertex, 4 vertices a quad.
+  const float* data() const { return &vertices_.data()->x; }
+  int vertexCount() const { return static_cast<int>(vertices_.size()); }
 
  private:
   struct Vertex {

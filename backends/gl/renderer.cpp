@@ -39,8 +39,8 @@ bool Renderer::Init(const std::string& assetDir, const std::vector<FontFile>& fo
             (version ? version : "nothing") + "\")";
     return false;
   }
-  if (!BuildPrograms(litProgram_, quadProgram_, error)) {
-    DestroyPrograms(litProgram_, quadProgram_);
+  if (!programs_.Create(log_, error)) {
+    programs_.Destroy();
     return false;
   }
   meshes_.Create();
@@ -62,7 +62,7 @@ void Renderer::Shutdown() {
   atlas_.DestroyTexture();
   textures_.Destroy();
   quads_.Destroy();
-  DestroyPrograms(litProgram_, quadProgram_);
+  programs_.Destroy();
   ready_ = false;
 }
 
@@ -114,7 +114,14 @@ void Renderer::Collect(const engine::Renderables& lists) {
       transparent_.push_back({DrawKind::Particles, burst, 0, depthOf(*burst)});
     }
   }
-  // By order (an overlay above the HUD), then far to near.
+  // Opaque near to far, so what is hidden fails the depth test before it is
+  // shaded; the picture does not depend on their order.
+  for (size_t i = 0; i < opaque_.size(); ++i) opaque_[i].sequence = static_cast<int>(i);
+  std::sort(opaque_.begin(), opaque_.end(), [](const Draw& a, const Draw& b) {
+    if (a.depth != b.depth) return a.depth < b.depth;
+    return a.sequence < b.sequence;
+  });
+  // Transparent by order (an overlay above the HUD), then far to near.
   // (std::stable_sort would take a heap buffer every frame.)
   for (size_t i = 0; i < transparent_.size(); ++i) transparent_[i].sequence = static_cast<int>(i);
   std::sort(transparent_.begin(), transparent_.end(), [](const Draw& a, const Draw& b) {
@@ -127,6 +134,11 @@ void Renderer::Collect(const engine::Renderables& lists) {
 void Renderer::Render(const engine::Scene& scene, const engine::Camera* camera, int width,
                       int height) {
   counts_ = {};
+  ++frame_;
+  if (record_) {
+    record_->draws.clear();
+    record_->vertices.clear();
+  }
   if (!ready_ || width <= 0 || height <= 0) return;  // minimised: nothing to draw into
   glViewport(0, 0, width, height);
   width_ = width;
@@ -136,8 +148,6 @@ void Renderer::Render(const engine::Scene& scene, const engine::Camera* camera, 
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!camera) return;
-
-  DrawBackdrop(bg);
 
   const engine::Transform& ct = camera->transform();
   cameraPos_ = ct.position();
@@ -155,6 +165,7 @@ void Renderer::Render(const engine::Scene& scene, const engine::Camera* camera, 
   fogFar_ = std::min(farZ, 75.0f);
 
   atlas_.SetLanguage(scene.engine().localization().currentLanguage());
+  if (std::string late = atlas_.TakeLateErrors(); !late.empty()) log_("font: " + late);
   Collect(scene.engine().renderables());
 
   glEnable(GL_DEPTH_TEST);
@@ -162,16 +173,6 @@ void Renderer::Render(const engine::Scene& scene, const engine::Camera* camera, 
   glDisable(GL_BLEND);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  const Program& lit = litProgram_;
-  glUseProgram(lit.id);
-  const Vector3 light = Vector3{0.35f, 0.85f, -0.4f}.Normalized();
-  glUniform3f(lit.lightDir, light.x, light.y, light.z);
-  glUniform3f(lit.fogColor, fogBottom_.r, fogBottom_.g, fogBottom_.b);
-  glUniform3f(lit.fogTop, fogTop_.r, fogTop_.g, fogTop_.b);
-  glUniform1f(lit.viewHeight, static_cast<float>(height));
-  glUniform2f(lit.fogRange, fogNear_, fogFar_);
-  glUniform3f(lit.camPos, cameraPos_.x, cameraPos_.y, cameraPos_.z);
-  glUniform1i(lit.tex, 0);
   for (const Draw& d : opaque_) {
     Clip(d.component);
     DrawMesh(*static_cast<const engine::MeshRenderer*>(d.component), false);
@@ -184,6 +185,9 @@ void Renderer::Render(const engine::Scene& scene, const engine::Camera* camera, 
     DrawMesh(*static_cast<const engine::MeshRenderer*>(d.component), true);
   }
   glCullFace(GL_BACK);
+  // The backdrop behind everything, only where no block is: at the far
+  // plane, under the depth test.
+  DrawBackdrop(bg);
 
   // Transparent things over the depth of the opaque ones.
   glEnable(GL_BLEND);
@@ -195,7 +199,6 @@ void Renderer::Render(const engine::Scene& scene, const engine::Camera* camera, 
     Clip(d.component);
     switch (d.kind) {
       case DrawKind::Mesh:
-        glUseProgram(lit.id);
         DrawMesh(*static_cast<const engine::MeshRenderer*>(d.component), false);
         break;
       case DrawKind::Sprite:
@@ -254,16 +257,51 @@ Color Renderer::BackdropColor(Color bg, bool top) {
              : Color{bg.r * 0.6f, bg.g * 0.6f, bg.b * 0.7f, 1};
 }
 
+const Program* Renderer::UseLit(int variant) {
+  Program& lit = programs_.Lit(variant);
+  if (!lit.id) return nullptr;
+  glUseProgram(lit.id);
+  if (lit.frame != frame_) {
+    lit.frame = frame_;
+    const Vector3 light = Vector3{0.35f, 0.85f, -0.4f}.Normalized();
+    glUniform3f(lit.lightDir, light.x, light.y, light.z);
+    glUniform3f(lit.fogColor, fogBottom_.r, fogBottom_.g, fogBottom_.b);
+    glUniform3f(lit.fogTop, fogTop_.r, fogTop_.g, fogTop_.b);
+    glUniform1f(lit.viewHeight, static_cast<float>(height_));
+    glUniform2f(lit.fogRange, fogNear_, fogFar_);
+    glUniform3f(lit.camPos, cameraPos_.x, cameraPos_.y, cameraPos_.z);
+    glUniform1f(lit.specular, 0.35f);
+  }
+  return &lit;
+}
+
+void Renderer::FlushQuads(QuadKind kind, const Matrix4& viewProj, GLuint texture, Color outline) {
+  if (record_ && quads_.vertexCount() > 0) {
+    FrameRecord::Draw d;
+    d.kind = FrameRecord::kQuads;
+    d.what = static_cast<int>(kind);
+    d.blend = kind != QuadKind::Backdrop;
+    d.firstVertex = static_cast<int>(record_->vertices.size() / 9);
+    d.vertexCount = quads_.vertexCount();
+    std::memcpy(d.mvp, &viewProj.m[0][0], sizeof d.mvp);
+    record_->vertices.insert(record_->vertices.end(), quads_.data(),
+                             quads_.data() + static_cast<size_t>(d.vertexCount) * 9);
+    record_->draws.push_back(d);
+  }
+  quads_.Flush(programs_.Quad(kind), viewProj, texture, outline);
+}
+
 void Renderer::DrawBackdrop(Color bg) {
   const Color top = BackdropColor(bg, true), bottom = BackdropColor(bg, false);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
+  Clip(nullptr);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
   // Given in clip space, so drawn with no transform.
-  const Vector3 corners[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+  const Vector3 corners[4] = {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}};
   const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   const Color colors[4] = {bottom, bottom, top, top};
   quads_.Add(corners, uv, colors);
-  quads_.Flush(quadProgram_, Matrix4{}, textures_.white(), kQuadTextured, {});
+  FlushQuads(QuadKind::Backdrop, Matrix4{}, 0, {});
 }
 
 void Renderer::DrawMesh(const engine::MeshRenderer& r, bool outline) {
@@ -287,21 +325,38 @@ void Renderer::DrawMesh(const engine::MeshRenderer& r, bool outline) {
   } else {
     ++counts_.meshes;
   }
-  const Program& lit = litProgram_;
-  const Matrix4 mvp = Multiply(viewProj_, model);
-  float normal[9];
-  NormalMatrix(model, normal);
-  glUniformMatrix4fv(lit.mvp, 1, GL_FALSE, &mvp.m[0][0]);
-  glUniformMatrix4fv(lit.model, 1, GL_FALSE, &model.m[0][0]);
-  glUniformMatrix3fv(lit.normalMat, 1, GL_FALSE, normal);
-  glUniform4f(lit.color, color.r, color.g, color.b, color.a);
   const bool textured = !outline && mat.mainTexture != nullptr;
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, textured ? textures_.Get(mat.mainTexture->name) : textures_.white());
-  glUniform1f(lit.useTex, textured ? 1.0f : 0.0f);
-  // Flat quads (the shadow) and outlines take no light.
-  glUniform1f(lit.unlit, outline || r.mesh == engine::MeshKind::Quad ? 1.0f : 0.0f);
-  glUniform1f(lit.specular, r.mesh == engine::MeshKind::Sphere ? 0.35f : 0.0f);
+  // Flat quads (the shadow) and outlines take no light; only the ball shines.
+  const bool unlit = outline || r.mesh == engine::MeshKind::Quad;
+  const int variant = (textured ? kLitTextured : 0) | (unlit ? kLitUnlit : 0) |
+                      (!unlit && r.mesh == engine::MeshKind::Sphere ? kLitSpecular : 0);
+  const Program* lit = UseLit(variant);
+  if (!lit) return;
+  const Matrix4 mvp = Multiply(viewProj_, model);
+  glUniformMatrix4fv(lit->mvp, 1, GL_FALSE, &mvp.m[0][0]);
+  glUniformMatrix4fv(lit->model, 1, GL_FALSE, &model.m[0][0]);
+  if (!unlit) {
+    float normal[9];
+    NormalMatrix(model, normal);
+    glUniformMatrix3fv(lit->normalMat, 1, GL_FALSE, normal);
+  }
+  glUniform4f(lit->color, color.r, color.g, color.b, color.a);
+  if (textured) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textures_.Get(mat.mainTexture->name));
+  }
+  if (record_) {
+    FrameRecord::Draw d;
+    d.kind = FrameRecord::kMesh;
+    d.what = static_cast<int>(r.mesh);
+    d.variant = variant;
+    d.blend = color.a < 0.999f;
+    d.cullFront = outline;
+    std::memcpy(d.mvp, &mvp.m[0][0], sizeof d.mvp);
+    std::memcpy(d.model, &model.m[0][0], sizeof d.model);
+    std::memcpy(d.color, &color.r, sizeof d.color);
+    record_->draws.push_back(d);
+  }
   const GpuMesh& mesh = meshes_.Get(r.mesh);
   glBindVertexArray(mesh.vao);
   glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr);
@@ -314,7 +369,7 @@ void Renderer::DrawText(const engine::TextMesh& t) {
   const TextBox box{t.characterSize, t.maxWidth, t.maxHeight, t.wrap};
   counts_.glyphs +=
       quads_.AddText(atlas_, FontIndex(t.font), t.text, t.transform().localToWorld(), box, t.color);
-  quads_.Flush(quadProgram_, viewProj_, atlas_.texture(), kQuadText, outline);
+  FlushQuads(QuadKind::Text, viewProj_, atlas_.texture(), outline);
 }
 
 void Renderer::DrawSprite(const engine::SpriteRenderer& s) {
@@ -340,12 +395,15 @@ void Renderer::DrawSprite(const engine::SpriteRenderer& s) {
   quads_.Add(c, uv, s.color);
   const bool shaped = s.cornerRadius > 0 || s.borderWidth > 0;
   if (shaped) {
-    glUseProgram(quadProgram_.id);
-    glUniform4f(quadProgram_.shape, std::abs(s.size.x) / 2, std::abs(s.size.y) / 2,
-                std::max(s.cornerRadius, 0.0f), std::max(s.borderWidth, 0.0f));
+    const Program& shape = programs_.Quad(QuadKind::Shape);
+    if (shape.id) {
+      glUseProgram(shape.id);
+      glUniform4f(shape.shape, std::abs(s.size.x) / 2, std::abs(s.size.y) / 2,
+                  std::max(s.cornerRadius, 0.0f), std::max(s.borderWidth, 0.0f));
+    }
   }
-  quads_.Flush(quadProgram_, viewProj_, textures_.Get(s.sprite),
-               shaped ? kQuadShape : kQuadTextured, shaped ? s.borderColor : Color{});
+  FlushQuads(shaped ? QuadKind::Shape : QuadKind::Sprite, viewProj_, textures_.Get(s.sprite),
+             shaped ? s.borderColor : Color{});
 }
 
 void Renderer::DrawParticles(const engine::ParticleBurst& p) {
@@ -365,7 +423,7 @@ void Renderer::DrawParticles(const engine::ParticleBurst& p) {
     if (!quads_.Add(corners, uv, {p.color.r, p.color.g, p.color.b, p.color.a * fade})) break;
     ++counts_.particles;
   }
-  quads_.Flush(quadProgram_, viewProj_, textures_.softCircle(), kQuadTextured, {});
+  FlushQuads(QuadKind::Sprite, viewProj_, textures_.softCircle(), {});
 }
 
 void Renderer::DrawOverlayText(std::string_view text, float x, float y, float pixelHeight,
@@ -383,8 +441,8 @@ void Renderer::DrawOverlayText(std::string_view text, float x, float y, float pi
   // A toast wraps within most of the screen's width.
   quads_.AddText(atlas_, 0, text, at, {pixelHeight, static_cast<float>(vp[2]) * 0.9f, 0, true},
                  color);
-  quads_.Flush(quadProgram_, Ortho(static_cast<float>(vp[2]), static_cast<float>(vp[3])),
-               atlas_.texture(), kQuadText, outline);
+  FlushQuads(QuadKind::Text, Ortho(static_cast<float>(vp[2]), static_cast<float>(vp[3])),
+             atlas_.texture(), outline);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
 }

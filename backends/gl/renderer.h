@@ -38,6 +38,23 @@ struct RenderCounts {
   int meshes = 0, outlines = 0, transparent = 0, glyphs = 0, particles = 0;
 };
 
+// What one frame drew, in order, for tools that draw the same geometry
+// another way (bench/baselines/gl): each mesh with its matrices and colour,
+// each batch of quads with its vertices (x, y, z, u, v, r, g, b, a).
+struct FrameRecord {
+  enum Kind : int { kMesh, kQuads };
+  struct Draw {
+    Kind kind = kMesh;
+    int what = 0;     // the engine::MeshKind, or the QuadKind
+    int variant = 0;  // a mesh's lit variant (kLit* bits)
+    bool blend = false, cullFront = false;
+    int firstVertex = 0, vertexCount = 0;  // quads, in `vertices`
+    float mvp[16] = {}, model[16] = {}, color[4] = {};
+  };
+  std::vector<Draw> draws;
+  std::vector<float> vertices;
+};
+
 // A font file and the name its texts know it by (engine::Font::name): a
 // baked atlas (".atlas") or a font file, `face` of a collection. A font
 // with a language (the localization's name) is that language's own: texts
@@ -77,6 +94,11 @@ class Renderer {
                        engine::Color color, engine::Color outline);
 
   const RenderCounts& counts() const { return counts_; }
+  // Programs linked so far (they are linked as frames first need them).
+  int programsLinked() const { return programs_.linked(); }
+  // Each frame drawn from now on is kept in `into` (null: no longer); it
+  // allocates, so it is for tools only.
+  void Record(FrameRecord* into) { record_ = into; }
 
  private:
   enum class DrawKind { Mesh, Sprite, Text, Particles };
@@ -91,6 +113,12 @@ class Renderer {
   void Collect(const engine::Renderables& lists);
   static engine::Color BackdropColor(engine::Color background, bool top);
   void DrawBackdrop(engine::Color background);
+  // The lit program of a variant with this frame's light and fog; null
+  // when it could not be built.
+  const Program* UseLit(int variant);
+  // Draws the quads added so far with the program of `kind`.
+  void FlushQuads(QuadKind kind, const engine::Matrix4& viewProj, GLuint texture,
+                  engine::Color outline);
   void DrawMesh(const engine::MeshRenderer& r, bool outline);
   void DrawSprite(const engine::SpriteRenderer& s);
   void DrawText(const engine::TextMesh& t);
@@ -105,7 +133,9 @@ class Renderer {
   Textures textures_;
   QuadBatch quads_;
   FontAtlas atlas_;
-  Program litProgram_, quadProgram_;
+  Programs programs_;
+  FrameRecord* record_ = nullptr;
+  int frame_ = 0;
   std::vector<std::pair<const engine::Font*, int>> fontIndex_;  // seen so far
   std::vector<Draw> opaque_, transparent_;
   engine::Matrix4 view_, viewProj_;

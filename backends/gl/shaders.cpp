@@ -1,23 +1,47 @@
 #include "backends/gl/shaders.h"
 
+#include <utility>
+#include <vector>
+
 namespace backends::gl {
 
 namespace {
 
-const char* kLitVertex = R"(#version 300 es
+// With the same defines as the fragment shader, so a variant passes on
+// only what it uses. Unlit things (the outlines' thin rims, the shadow)
+// take their fog from their corners: over so few pixels it shows no
+// difference, and it spares the pass that costs the most.
+const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uMvp;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
+#ifdef UNLIT
+uniform vec2 uFogRange;
+uniform vec3 uCamPos;
+out float vFog;
+#else
 out vec3 vNormal;
 out vec3 vWorld;
+#endif
+#ifdef TEXTURED
 out vec2 vUv;
+#endif
 void main() {
-  vWorld = (uModel * vec4(aPos, 1.0)).xyz;
+  vec3 world = (uModel * vec4(aPos, 1.0)).xyz;
+#ifdef UNLIT
+  // Clamped per pixel: a corner beyond the fog's end must not pull its
+  // neighbours' fog up.
+  vFog = (length(world - uCamPos) - uFogRange.x) / (uFogRange.y - uFogRange.x);
+#else
+  vWorld = world;
   vNormal = uNormalMat * aNormal;
+#endif
+#ifdef TEXTURED
   vUv = aUv;
+#endif
   gl_Position = uMvp * vec4(aPos, 1.0);
 }
 )";
@@ -26,38 +50,51 @@ void main() {
 // shade, a small highlight for the ball, and fog into the background so the
 // track fades into the distance instead of ending. The fog takes the
 // backdrop's colour behind the pixel (a vertical gradient), so what fades
-// out vanishes into it rather than showing as a darker shape.
-const char* kLitFragment = R"(#version 300 es
+// out vanishes into it rather than showing as a darker shape. A variant's
+// defines (TEXTURED, SPECULAR, UNLIT) go in front of it.
+const char* kLitFragment = R"(
 precision mediump float;
 uniform vec4 uColor;
 uniform sampler2D uTex;
-uniform float uUseTex;
 uniform vec3 uLightDir;
 uniform vec3 uFogColor;
 uniform vec3 uFogTop;
 uniform float uViewHeight;
+uniform float uSpecular;
+#ifdef UNLIT
+in float vFog;
+#else
 uniform vec2 uFogRange;
 uniform vec3 uCamPos;
-uniform float uUnlit;
-uniform float uSpecular;
 in vec3 vNormal;
 in vec3 vWorld;
+#endif
+#ifdef TEXTURED
 in vec2 vUv;
+#endif
 out vec4 oColor;
 void main() {
   vec4 base = uColor;
-  if (uUseTex > 0.5) base *= texture(uTex, vUv);
+#ifdef TEXTURED
+  base *= texture(uTex, vUv);
+#endif
   vec3 c = base.rgb;
-  if (uUnlit < 0.5) {
-    vec3 n = normalize(vNormal);
-    vec3 v = normalize(uCamPos - vWorld);
-    float diffuse = max(dot(n, uLightDir), 0.0);
-    float sky = 0.5 + 0.5 * n.y;
-    c = c * (0.42 + 0.18 * sky + 0.55 * diffuse);
-    vec3 h = normalize(uLightDir + v);
-    c += uSpecular * pow(max(dot(n, h), 0.0), 48.0);
-  }
+#ifndef UNLIT
+  vec3 n = normalize(vNormal);
+  float diffuse = max(dot(n, uLightDir), 0.0);
+  float sky = 0.5 + 0.5 * n.y;
+  c = c * (0.42 + 0.18 * sky + 0.55 * diffuse);
+#ifdef SPECULAR
+  vec3 v = normalize(uCamPos - vWorld);
+  vec3 h = normalize(uLightDir + v);
+  c += uSpecular * pow(max(dot(n, h), 0.0), 48.0);
+#endif
+#endif
+#ifdef UNLIT
+  float fog = clamp(vFog, 0.0, 1.0);
+#else
   float fog = clamp((length(vWorld - uCamPos) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+#endif
   vec3 backdrop = mix(uFogColor, uFogTop, clamp(gl_FragCoord.y / uViewHeight, 0.0, 1.0));
   oColor = vec4(mix(c, backdrop, fog * fog), base.a);
 }
@@ -77,45 +114,34 @@ void main() {
 }
 )";
 
-// Mode 0: texture times colour. Mode 1: distance-field text; the outline is
-// the band between two thresholds of the distance. Mode 2: a rounded
-// rectangle, its signed distance computed here, so its corners stay sharp
-// at any size; the border is the band inside the edge, and it fades with
-// the fill's alpha.
-const char* kQuadFragment = R"(#version 300 es
+// Each kind's fragment shader. Shape: a rounded rectangle, its signed
+// distance computed here, so its corners stay sharp at any size; the border
+// is the band inside the edge, and it fades with the fill's alpha. Text: the
+// outline is the band between two thresholds of the distance.
+const char* kQuadFragments[kQuadKinds] = {
+    R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vColor; }
+)",
+    R"(#version 300 es
 precision highp float;
 uniform sampler2D uTex;
-uniform int uMode;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = texture(uTex, vUv) * vColor; }
+)",
+    R"(#version 300 es
+precision highp float;
+uniform sampler2D uTex;
 uniform vec4 uOutlineColor;
-uniform vec4 uShape;
 in vec2 vUv;
 in vec4 vColor;
 out vec4 oColor;
 void main() {
-  if (uMode == 0) {
-    oColor = texture(uTex, vUv) * vColor;
-    return;
-  }
-  if (uMode == 2) {
-    vec2 halfSize = uShape.xy;
-    vec2 p = (vUv - 0.5) * 2.0 * halfSize;
-    float r = min(uShape.z, min(halfSize.x, halfSize.y));
-    vec2 q = abs(p) - halfSize + r;
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-    float aa = max(fwidth(d), 1e-6);
-    float cover = clamp(0.5 - d / aa, 0.0, 1.0);
-    vec4 fill = texture(uTex, vUv) * vColor;
-    vec4 c = fill;
-    if (uShape.w > 0.0) {
-      float inside = clamp(0.5 - (d + uShape.w) / aa, 0.0, 1.0);
-      vec4 rim = vec4(uOutlineColor.rgb, uOutlineColor.a * vColor.a);
-      c = mix(rim, fill, inside);
-    }
-    c.a *= cover;
-    if (c.a < 0.004) discard;
-    oColor = c;
-    return;
-  }
   float d = texture(uTex, vUv).r;
   float w = max(fwidth(d) * 0.7, 0.01);
   float fill = smoothstep(0.5 - w, 0.5 + w, d);
@@ -126,11 +152,42 @@ void main() {
   if (c.a < 0.004) discard;
   oColor = c;
 }
-)";
+)",
+    R"(#version 300 es
+precision highp float;
+uniform sampler2D uTex;
+uniform vec4 uOutlineColor;
+uniform vec4 uShape;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 oColor;
+void main() {
+  vec2 halfSize = uShape.xy;
+  vec2 p = (vUv - 0.5) * 2.0 * halfSize;
+  float r = min(uShape.z, min(halfSize.x, halfSize.y));
+  vec2 q = abs(p) - halfSize + r;
+  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+  float aa = max(fwidth(d), 1e-6);
+  float cover = clamp(0.5 - d / aa, 0.0, 1.0);
+  vec4 fill = texture(uTex, vUv) * vColor;
+  vec4 c = fill;
+  if (uShape.w > 0.0) {
+    float inside = clamp(0.5 - (d + uShape.w) / aa, 0.0, 1.0);
+    vec4 rim = vec4(uOutlineColor.rgb, uOutlineColor.a * vColor.a);
+    c = mix(rim, fill, inside);
+  }
+  c.a *= cover;
+  if (c.a < 0.004) discard;
+  oColor = c;
+}
+)",
+};
 
-GLuint Compile(GLenum type, const char* source, std::string& error) {
+const char* kQuadNames[kQuadKinds] = {"backdrop", "sprite", "text", "shape"};
+
+GLuint Compile(GLenum type, const char* const* sources, int count, std::string& error) {
   GLuint shader = glCreateShader(type);
-  glShaderSource(shader, 1, &source, nullptr);
+  glShaderSource(shader, count, sources, nullptr);
   glCompileShader(shader);
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -144,10 +201,15 @@ GLuint Compile(GLenum type, const char* source, std::string& error) {
   return shader;
 }
 
-GLuint Link(const char* vertex, const char* fragment, std::string& error) {
-  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
+// Both shaders are the parts given, the last one different.
+GLuint Link(const char* const* parts, int count, const char* vertex, const char* fragment,
+            std::string& error) {
+  std::vector<const char*> sources(parts, parts + count);
+  sources.push_back(vertex);
+  GLuint vs = Compile(GL_VERTEX_SHADER, sources.data(), count + 1, error);
   if (!vs) return 0;
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+  sources.back() = fragment;
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, sources.data(), count + 1, error);
   if (!fs) {
     glDeleteShader(vs);
     return 0;
@@ -176,37 +238,72 @@ void Locate(Program& p) {
   p.normalMat = glGetUniformLocation(p.id, "uNormalMat");
   p.color = glGetUniformLocation(p.id, "uColor");
   p.tex = glGetUniformLocation(p.id, "uTex");
-  p.useTex = glGetUniformLocation(p.id, "uUseTex");
   p.lightDir = glGetUniformLocation(p.id, "uLightDir");
   p.fogColor = glGetUniformLocation(p.id, "uFogColor");
   p.fogRange = glGetUniformLocation(p.id, "uFogRange");
   p.fogTop = glGetUniformLocation(p.id, "uFogTop");
   p.viewHeight = glGetUniformLocation(p.id, "uViewHeight");
   p.camPos = glGetUniformLocation(p.id, "uCamPos");
-  p.unlit = glGetUniformLocation(p.id, "uUnlit");
   p.specular = glGetUniformLocation(p.id, "uSpecular");
   p.outline = glGetUniformLocation(p.id, "uOutlineColor");
-  p.mode = glGetUniformLocation(p.id, "uMode");
   p.shape = glGetUniformLocation(p.id, "uShape");
 }
 
 }  // namespace
 
-bool BuildPrograms(Program& lit, Program& quads, std::string& error) {
-  lit.id = Link(kLitVertex, kLitFragment, error);
-  if (!lit.id) return false;
-  Locate(lit);
-  quads.id = Link(kQuadVertex, kQuadFragment, error);
-  if (!quads.id) return false;
-  Locate(quads);
+bool Programs::Create(LogFn log, std::string& error) {
+  log_ = std::move(log);
+  // The programs of every frame: a failure here means nothing can be drawn.
+  return Build(lit_[0], true, 0, error) && Build(quad_[static_cast<int>(QuadKind::Sprite)], false,
+                                                 static_cast<int>(QuadKind::Sprite), error);
+}
+
+bool Programs::Build(Slot& slot, bool lit, int variant, std::string& error) {
+  slot.tried = true;
+  if (lit) {
+    const char* defines[4] = {"#version 300 es\n", "", "", ""};
+    if (variant & kLitTextured) defines[1] = "#define TEXTURED\n";
+    if (variant & kLitSpecular) defines[2] = "#define SPECULAR\n";
+    if (variant & kLitUnlit) defines[3] = "#define UNLIT\n";
+    slot.id = Link(defines, 4, kLitVertex, kLitFragment, error);
+  } else {
+    slot.id = Link(nullptr, 0, kQuadVertex, kQuadFragments[variant], error);
+  }
+  if (!slot.id) return false;
+  Locate(slot);
+  // Samplers read unit 0 throughout.
+  glUseProgram(slot.id);
+  glUniform1i(slot.tex, 0);
   return true;
 }
 
-void DestroyPrograms(Program& lit, Program& quads) {
-  if (lit.id) glDeleteProgram(lit.id);
-  if (quads.id) glDeleteProgram(quads.id);
-  lit = {};
-  quads = {};
+Program& Programs::Get(Slot& slot, bool lit, int variant) {
+  if (!slot.tried) {
+    std::string error;
+    if (!Build(slot, lit, variant, error) && log_) {
+      log_(std::string(lit ? "lit program" : kQuadNames[variant]) + ": " + error +
+           "; its draws are skipped");
+    }
+  }
+  return slot;
+}
+
+int Programs::linked() const {
+  int n = 0;
+  for (const Slot& s : lit_) n += s.id != 0;
+  for (const Slot& s : quad_) n += s.id != 0;
+  return n;
+}
+
+void Programs::Destroy() {
+  for (Slot& s : lit_) {
+    if (s.id) glDeleteProgram(s.id);
+    s = {};
+  }
+  for (Slot& s : quad_) {
+    if (s.id) glDeleteProgram(s.id);
+    s = {};
+  }
 }
 
 }  // namespace backends::gl

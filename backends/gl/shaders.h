@@ -1,9 +1,16 @@
-// The renderer's two programs and their uniforms: `lit` for meshes (light,
-// fog, outlines) and `quads` for everything drawn from the quad batch
-// (sprites, particles, the backdrop, distance-field text and rounded panels).
+// The renderer's programs and their uniforms. Meshes take a `lit` program in
+// one of a few variants (textured, with a highlight, unlit), each its own
+// program so no pixel pays for a branch it does not take; the quad batch's
+// draws (the backdrop, sprites, rounded panels, distance-field text) each
+// have a program of their own. On a software rasteriser every program and
+// every state it meets is a separate compile, so a program is linked the
+// first time it is asked for: start-up builds only what the first frame
+// draws.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "backends/gl/gl.h"
 
@@ -11,24 +18,59 @@ namespace backends::gl {
 
 struct Program {
   GLuint id = 0;
-  GLint mvp = -1, model = -1, normalMat = -1, color = -1, tex = -1, useTex = -1, lightDir = -1,
-        fogColor = -1, fogRange = -1, camPos = -1, unlit = -1, outline = -1, mode = -1,
-        specular = -1, shape = -1;
+  GLint mvp = -1, model = -1, normalMat = -1, color = -1, tex = -1, lightDir = -1, fogColor = -1,
+        fogRange = -1, camPos = -1, outline = -1, specular = -1, shape = -1;
   // Fog fades to the backdrop behind each pixel: its colour at the foot and
   // top of the view (fogColor is the foot's), and the view's height in pixels.
   GLint fogTop = -1, viewHeight = -1;
+  int frame = -1;  // the frame whose per-frame uniforms it holds
 };
 
-// The modes of the quad program.
-inline constexpr int kQuadTextured = 0;  // texture times colour
-inline constexpr int kQuadText = 1;      // distance-field text with an outline band
-// A rounded rectangle with a border, its edges computed per pixel from the
-// quad's size (uShape: half width, half height, corner radius, border width,
-// in the sprite's units) and its border colour in uOutlineColor.
-inline constexpr int kQuadShape = 2;
+// Variants of the lit program, combined as bits.
+inline constexpr int kLitTextured = 1;  // colour times the main texture
+inline constexpr int kLitSpecular = 2;  // a small highlight (the ball)
+inline constexpr int kLitUnlit = 4;     // colour and fog only (flat quads, outlines)
+inline constexpr int kLitVariants = 8;
 
-// Compiles and links both; false with `error` set when the GPU refuses one.
-bool BuildPrograms(Program& lit, Program& quads, std::string& error);
-void DestroyPrograms(Program& lit, Program& quads);
+enum class QuadKind {
+  Backdrop,  // vertex colours alone, drawn in clip space
+  Sprite,    // texture times colour
+  Text,      // distance-field text with an outline band
+  // A rounded rectangle with a border, its edges computed per pixel from
+  // the quad's size (uShape: half width, half height, corner radius, border
+  // width, in the sprite's units) and its border colour in uOutlineColor.
+  Shape,
+};
+inline constexpr int kQuadKinds = 4;
+
+class Programs {
+ public:
+  using LogFn = std::function<void(std::string_view)>;
+
+  // Links the programs every frame draws (plain lit blocks, sprites); false
+  // with `error` set when the GPU refuses one.
+  bool Create(LogFn log, std::string& error);
+  void Destroy();
+
+  // The program, linked on first use; id 0 (logged once) when it does not
+  // link, and its draws are skipped.
+  Program& Lit(int variant) { return Get(lit_[variant & (kLitVariants - 1)], true, variant); }
+  Program& Quad(QuadKind kind) {
+    return Get(quad_[static_cast<int>(kind)], false, static_cast<int>(kind));
+  }
+  // Programs linked so far.
+  int linked() const;
+
+ private:
+  struct Slot : Program {
+    bool tried = false;
+  };
+  Program& Get(Slot& slot, bool lit, int variant);
+  bool Build(Slot& slot, bool lit, int variant, std::string& error);
+
+  LogFn log_;
+  Slot lit_[kLitVariants];
+  Slot quad_[kQuadKinds];
+};
 
 }  // namespace backends::gl

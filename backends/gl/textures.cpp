@@ -13,14 +13,42 @@ namespace backends::gl {
 
 namespace {
 
-GLuint MakeTexture(int w, int h, const unsigned char* rgba) {
+// With `minified`, its smaller levels are made here: a box filter over
+// each 2×2 block, as the driver's own would, but without the driver's
+// first mipmap generation, which on a software rasteriser compiles a blit
+// and costs about a tenth of a second at start.
+GLuint MakeTexture(int w, int h, const unsigned char* rgba, bool minified) {
   GLuint t = 0;
   glGenTextures(1, &t);
   glBindTexture(GL_TEXTURE_2D, t);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  if (minified) {
+    std::vector<unsigned char> level(rgba, rgba + static_cast<size_t>(w) * h * 4), next;
+    for (int mip = 1; w > 1 || h > 1; ++mip) {
+      const int nw = std::max(w / 2, 1), nh = std::max(h / 2, 1);
+      next.resize(static_cast<size_t>(nw) * nh * 4);
+      for (int y = 0; y < nh; ++y) {
+        const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+        for (int x = 0; x < nw; ++x) {
+          const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+          for (int c = 0; c < 4; ++c) {
+            const auto at = [&](int px, int py) {
+              return static_cast<int>(level[(static_cast<size_t>(py) * w + px) * 4 + c]);
+            };
+            next[(static_cast<size_t>(y) * nw + x) * 4 + c] = static_cast<unsigned char>(
+                (at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
+          }
+        }
+      }
+      glTexImage2D(GL_TEXTURE_2D, mip, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+      level.swap(next);
+      w = nw;
+      h = nh;
+    }
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                  minified ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -42,7 +70,7 @@ GLuint MakeSoftCircle() {
       p[3] = static_cast<unsigned char>(a * a * (3 - 2 * a) * 255);
     }
   }
-  return MakeTexture(kSize, kSize, px.data());
+  return MakeTexture(kSize, kSize, px.data(), true);
 }
 
 }  // namespace
@@ -51,7 +79,7 @@ void Textures::Create(std::string assetDir, LogFn log) {
   assetDir_ = std::move(assetDir);
   log_ = std::move(log);
   const unsigned char white[4] = {255, 255, 255, 255};
-  white_ = MakeTexture(1, 1, white);
+  white_ = MakeTexture(1, 1, white, false);  // one texel: never minified
   softCircle_ = MakeSoftCircle();
   byName_["soft_circle"] = softCircle_;
 }
@@ -84,7 +112,7 @@ GLuint Textures::Get(const std::string& name) {
   const std::string path = assetDir_ + "/textures/" + name + ".png";
   int w = 0, h = 0, n = 0;
   if (unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4)) {
-    t = MakeTexture(w, h, px);
+    t = MakeTexture(w, h, px, true);
     stbi_image_free(px);
   } else if (log_) {
     log_("texture: no image " + path + "; drawn in its plain colour");

@@ -58,10 +58,11 @@ TEST(DesktopOptions, AcceptsValidCommandLines) {
          o.after = 0;
        }},
       {{"--replay", "run.replay"}, [](Options& o) { o.replayPath = "run.replay"; }},
-      {{"--seconds=2.5", "--stats"},
+      {{"--seconds=2.5", "--stats", "--first-frame"},
        [](Options& o) {
          o.seconds = 2.5;
          o.stats = true;
+         o.firstFrame = true;
        }},
       {{"--sign-in", "fails-once"}, [](Options& o) { o.signIn = engine::SignIn::FailsOnce; }},
       {{"--store", "/tmp/x", "--language", "German", "--script", "s.txt", "--pictures", "/tmp/p"},
@@ -142,9 +143,10 @@ TEST(DesktopOptions, HelpListsEveryOption) {
   ParseResult result = Parse({"--width", "0", "--help"});
   EXPECT_FALSE(result.options.has_value());
   EXPECT_EQ(result.exitCode, 0);
-  for (const char* option : {"--screenshot", "--after", "--script", "--store", "--pictures",
-                             "--language", "--ads", "--bot", "--bot-error-ms", "--seconds",
-                             "--seed", "--width", "--height", "--stats", "--sign-in"})
+  for (const char* option :
+       {"--screenshot", "--after", "--script", "--store", "--pictures", "--language", "--ads",
+        "--bot", "--bot-error-ms", "--seconds", "--seed", "--width", "--height", "--stats",
+        "--first-frame", "--sign-in"})
     EXPECT_NE(result.message.find(option), std::string::npos) << option;
 }
 

@@ -274,6 +274,25 @@ TEST_F(RendererTest, ABlockBeyondTheFogVanishesIntoTheBackdropBehindIt) {
   }
 }
 
+// Each program is linked when a frame first needs it: start-up pays only
+// for what its first frame shows.
+TEST_F(RendererTest, AProgramIsLinkedWhenAFrameFirstDrawsWithIt) {
+  const int atStart = renderer_.programsLinked();
+  EXPECT_EQ(atStart, 2) << "the plain lit blocks' and the sprites'";
+  Sprite({0, 0, 1}, {1, 1, 1}, {1, 1, 1, 1});
+  Draw();
+  EXPECT_EQ(renderer_.programsLinked(), atStart + 1) << "and the backdrop's";
+  auto material = std::make_shared<engine::Material>();
+  material->color = {1, 0.2f, 0.2f, 1};
+  GameObject& ball = eng_.scene().CreateObject("Ball");
+  ball.transform().SetPosition({0, 0, 3});
+  ball.AddComponent<engine::MeshRenderer>(engine::MeshKind::Sphere, material);
+  Draw();
+  EXPECT_EQ(renderer_.programsLinked(), atStart + 2) << "and the ball's, with its highlight";
+  Draw();
+  EXPECT_EQ(renderer_.programsLinked(), atStart + 2);
+}
+
 // A rounded panel is a shape, not a stretched image: outside its corner the
 // background shows, its border is a band of its own colour that fades with
 // the fill, and its edge is a pixel wide at any size.
@@ -503,6 +522,34 @@ TEST_F(BakedTextTest, ADamagedAtlasIsRefusedAndTheOthersStillDraw) {
   EXPECT_NE(log_[1].find("cannot open"), std::string::npos) << log_[1];
   Label("OK", 0.5f, &korean);
   Draw();
+  EXPECT_EQ(renderer_.counts().glyphs, 2);
+}
+
+// A language's own atlas is read when that language first comes, so the
+// others' players never pay for it; one that turns out damaged then is said
+// once and its texts draw from the other fonts.
+TEST_F(BakedTextTest, ALanguagesOwnAtlasIsReadWhenItsLanguageComes) {
+  const std::string good = std::string(TURNROLL_BAKED_FONTS) + "/turnroll-ui.atlas";
+  const std::string late = testing::TempDir() + "/late.atlas";
+  std::string bytes;
+  {
+    std::ifstream in(good, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ofstream(late, std::ios::binary) << bytes;
+  }
+  renderer_.AddFonts({{"korean", late, 0, "Korean"}});
+  EXPECT_TRUE(log_.empty());
+  // Damaged after it was named: nothing reads it before Korean is spoken.
+  std::ofstream(late, std::ios::binary).write(bytes.data(), 900);
+  Label("OK", 0.5f);
+  Draw();
+  EXPECT_TRUE(log_.empty());
+  ASSERT_TRUE(eng_.localization().Load("Term,English,Korean\nX,x,x\n"));
+  ASSERT_TRUE(eng_.localization().SetLanguage("Korean"));
+  Draw();
+  Draw();
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_NE(log_[0].find("damaged"), std::string::npos) << log_[0];
   EXPECT_EQ(renderer_.counts().glyphs, 2);
 }
 
