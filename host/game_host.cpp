@@ -7,6 +7,7 @@
 #include "game/services/game_services.h"
 #include "game/services/main_thread_dispatcher.h"
 #include "host/quote.h"
+#include "host/watched_world.h"
 
 namespace host {
 
@@ -97,6 +98,7 @@ GameHost::GameHost(engine::Platform& platform, const HostConfig& config) {
 }
 
 GameHost::~GameHost() {
+  watched_.reset();
   // The SDK's overlays and the autoplay hold on to the engine; the store
   // may outlive the host, and its observer points into the engine.
   autoplay_.reset();
@@ -137,6 +139,15 @@ std::unique_ptr<GameHost> GameHost::Start(engine::Platform& platform, const Host
         if (auto e = trace.Event("store")) e.Str("key", key).Raw("value", StoreValueJson(value));
       });
   if (config.tutorialDone) engine.preferences().SetInt("ShowTutorial", 0);
+  {
+    const ProgressFolder* folder = host->progress_.get();
+    GameHost* self = host.get();
+    host->replays_ = std::make_unique<ReplayShelf>(
+        folder && folder->store && folder->store->folderAccepted() ? folder->directory
+                                                                   : std::filesystem::path(),
+        [self](std::string_view line) { self->engine_->Log(line); });
+    host->onReplay_ = config.onReplay;
+  }
 
   // 2. The language, before the scene: its texts are looked up as it is built.
   engine::Localization& words = engine.localization();
@@ -170,6 +181,18 @@ std::unique_ptr<GameHost> GameHost::Start(engine::Platform& platform, const Host
     host->controller_->comfortFile = host->progress_->comfortFile();
     host->controller_->dailyFile = host->progress_->dailyFile();
   }
+  host->language_ = config.language;
+  host->offer_ = host->controller_->gameObject().GetComponent<game::WatchOffer>();
+  if (host->offer_) {
+    host->offer_->kept = {host->replays_->last() != nullptr, host->replays_->best() != nullptr};
+    GameHost* self = host.get();
+    host->offer_->onWatch = [self](game::WatchChoice choice) {
+      if (const game::Replay* kept = self->keptReplay(choice)) {
+        std::string problem;
+        if (!self->Watch(*kept, &problem)) self->engine_->Log("replay: " + problem);
+      }
+    };
+  }
 
   // 5. The publisher SDK's house stand-in.
   host->sdk_ = std::make_unique<sdk::HouseSdk>(
@@ -193,7 +216,20 @@ std::unique_ptr<GameHost> GameHost::Start(engine::Platform& platform, const Host
 
 std::optional<std::string> GameHost::Frame(double now, float dt,
                                            const engine::InputFrame& pointer) {
+  if (watched_) {
+    // The live world does not run: its time, its tweens and its round wait.
+    if (pointer.pointerDown || !watched_->Advance(dt)) {
+      swallowRelease_ = pointer.pointerDown || pointer.pointerHeld;
+      StopWatching();
+    }
+    return std::nullopt;
+  }
   engine::InputFrame input = pointer;
+  if (swallowRelease_) {
+    // The press that ended the watch is over for the live game too.
+    swallowRelease_ = pointer.pointerHeld && !pointer.pointerUp;
+    input.pointerDown = input.pointerHeld = input.pointerUp = false;
+  }
   if (autoplay_) {
     engine::InputFrame played;
     if (auto problem = autoplay_->BeforeFrame(now, played)) {
@@ -217,9 +253,15 @@ std::optional<std::string> GameHost::Frame(double now, float dt,
     }
     input.backDown = input.backDown || played.backDown;
   }
-  engine_->Frame(dt, input);
-
   const game::GameController& game = *controller_;
+  const int ticks = ticks_.Take(dt);
+  recorder_.BeforeFrame(game, engine_->zeroesNextFrame() ? 0 : ticks, input);
+  engine_->Frame(game::TickSeconds(ticks), input);
+  if (recorder_.AfterFrame(game)) {
+    replays_->Keep(recorder_.replay());
+    if (onReplay_) onReplay_(recorder_.replay());
+  }
+
   if (!rolling_ && !game.gameOver) {
     rolling_ = true;
     tutorialRound_ = game.showTutorial == 1;
@@ -229,6 +271,12 @@ std::optional<std::string> GameHost::Frame(double now, float dt,
     if (!tutorialRound_)
       lastEnd_ = game.lastFallWithAnim() ? RoundEnd::RolledOff : RoundEnd::Missed;
   }
+  if (offer_) offer_->kept = {replays_->last() != nullptr, replays_->best() != nullptr};
+  if (offeredTrack_ && engine_->stepCount() > 1 && screen() == Screen::Menu &&
+      game.showTutorial != 1 && !game.scoreScreenShown()) {
+    controller_->PrepareRound(offeredTrack_->first, offeredTrack_->second);
+    offeredTrack_.reset();
+  }
   if (autoplay_) {
     if (auto problem = autoplay_->AfterFrame(now + engine::SoundSeconds(dt))) {
       autoplay_.reset();
@@ -236,6 +284,30 @@ std::optional<std::string> GameHost::Frame(double now, float dt,
     }
   }
   return std::nullopt;
+}
+
+bool GameHost::Watch(const game::Replay& replay, std::string* error) {
+  if (watched_) return false;
+  watched_ = WatchedWorld::Start(engine_->platform(), language_, replay, error);
+  if (!watched_) return false;
+  if (auto e = engine_->trace().Event("watch")) e.Bool("on", true);
+  return true;
+}
+
+void GameHost::StopWatching() {
+  if (!watched_) return;
+  watched_.reset();
+  if (auto e = engine_->trace().Event("watch")) e.Bool("on", false);
+}
+
+engine::Engine& GameHost::shownEngine() { return watched_ ? watched_->engine() : *engine_; }
+
+void GameHost::OfferTrack(uint64_t trackSeed, uint64_t playSeed) {
+  offeredTrack_.emplace(trackSeed, playSeed);
+}
+
+const game::Replay* GameHost::keptReplay(game::WatchChoice choice) const {
+  return choice == game::WatchChoice::Best ? replays_->best() : replays_->last();
 }
 
 void GameHost::Stop() {

@@ -10,6 +10,7 @@
 //   while (...) host->Frame(now, dt, window.input().TakeFrame());
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -19,9 +20,13 @@
 #include <string_view>
 
 #include "engine/engine.h"
+#include "game/replay/recorder.h"
 #include "game/scene/game_scene.h"
+#include "game/scene/watch_scene.h"
 #include "host/autoplay.h"
+#include "host/frame_ticks.h"
 #include "host/progress_folder.h"
+#include "host/replay_shelf.h"
 #include "sdk/house_sdk.h"
 
 namespace game {
@@ -29,6 +34,8 @@ class GameController;
 }
 
 namespace host {
+
+class WatchedWorld;
 
 struct HostConfig {
   uint64_t seed = 1;
@@ -57,6 +64,8 @@ struct HostConfig {
   const Script* script = nullptr;  // must outlive the host
   int rounds = 1 << 30;            // for autoplay: rounds to play
   std::function<void(const RoundSummary&)> onRound;
+  // Each round's replay as it ends (the tutorial's aside), after it is kept.
+  std::function<void(const game::Replay&)> onReplay;
   // The trace's sink, set before anything is traced; null: no trace.
   engine::Trace::Sink trace;
 };
@@ -84,9 +93,12 @@ class GameHost {
   game::GameController& controller() { return *controller_; }
   const game::GameController& controller() const { return *controller_; }
   ProgressFolder* progress() { return progress_.get(); }
+  // The last and the best round (beside the progress, or in memory).
+  ReplayShelf& replays() { return *replays_; }
 
   // One frame that starts at `now` (real seconds since launch) and lasts
-  // `dt`; `pointer` is what the player did. The bot's and the script's
+  // `dt`, run on whole ticks of it (the rest carried to the next frame) and
+  // recorded; `pointer` is what the player did. The bot's and the script's
   // presses join it as one press, released in the next frame. A script's
   // error (a press of an unknown control) comes back, the frame is not run,
   // and autoplay ends.
@@ -99,6 +111,22 @@ class GameHost {
   Screen screen() const;
   RoundEnd lastRoundEnd() const { return lastEnd_; }
 
+  // Watching a recorded round: it plays in a world of its own, drawn in
+  // place of the live one, which stands still meanwhile and is found
+  // exactly as it was. Any press ends it, and is not seen by the live game.
+  // False with the reason in `error` when the round cannot be shown.
+  bool Watch(const game::Replay& replay, std::string* error);
+  void StopWatching();
+  bool watching() const { return watched_ != nullptr; }
+  // The world to draw and to find objects in: the watched one while it
+  // plays, else the live one.
+  engine::Engine& shownEngine();
+  // Once the menu is up (after the tutorial, if it is due), the next round
+  // is prepared on these seeds: a watched link's track, offered to play.
+  void OfferTrack(uint64_t trackSeed, uint64_t playSeed);
+  // The rounds the menu and the score screen offer to watch (null: none).
+  const game::Replay* keptReplay(game::WatchChoice choice) const;
+
  private:
   GameHost(engine::Platform& platform, const HostConfig& config);
   class KindOverride;
@@ -110,9 +138,19 @@ class GameHost {
   std::unique_ptr<sdk::HouseSdk> sdk_;  // after the engine: it goes first
   game::GameController* controller_ = nullptr;
   std::optional<Autoplay> autoplay_;
+  FrameTicks ticks_;
+  game::ReplayRecorder recorder_;
+  std::unique_ptr<ReplayShelf> replays_;
+  std::function<void(const game::Replay&)> onReplay_;
   bool releasePending_ = false;  // a bot's or script's press to release
   bool rolling_ = false, tutorialRound_ = false;
   RoundEnd lastEnd_ = RoundEnd::None;
+
+  std::string language_;
+  std::unique_ptr<WatchedWorld> watched_;
+  bool swallowRelease_ = false;  // the press that ended a watch, until it is let go
+  game::WatchOffer* offer_ = nullptr;
+  std::optional<std::pair<uint64_t, uint64_t>> offeredTrack_;
 };
 
 // A stored value as JSON: a number, or an array for int arrays and colours.

@@ -11,7 +11,9 @@
 # menu, the score screen, the shop's list at its end, the settings (also a
 # phone's) and the daily track in Chinese, Russian and Japanese at 540×960
 # and 432×960; the leaderboard and
-# achievements in Chinese at 540×960 and 1170×2532. Builds first; needs a
+# achievements in Chinese at 540×960 and 1170×2532; a watched round with
+# its badge and the menu and score screen offering a kept round, in
+# English, Russian and Chinese at 540×960 and 432×960. Builds first; needs a
 # display for the GL context, and starts a virtual one (xvfb-run) when
 # there is none.
 set -eu
@@ -43,4 +45,6 @@ run --png "$out" --state menu --state score --state shop-end --state settings \
   --language Chinese --language Russian --language Japanese
 run --png "$out" --state leaderboard --state achievements --size 540x960 --size 1170x2532 \
   --language Chinese
+run --png "$out" --state watch --state menu-watch --state score-watch --size 540x960 --size 432x960 \
+  --language English --language Russian --language Chinese
 echo "screenshots in $out: $(ls "$out" | grep -c '\.png$') PNGs"

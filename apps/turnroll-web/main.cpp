@@ -23,6 +23,8 @@
 #include "backends/web/web_platform.h"
 #include "engine/engine.h"
 #include "game/play/game_controller.h"
+#include "game/replay/watch_link.h"
+#include "game/scene/watch_scene.h"
 #include "host/font_files.h"
 #include "host/game_host.h"
 #include "host/option_parsing.h"
@@ -52,7 +54,7 @@ EM_JS(void, turnroll_sync_progress, (double generation), {
 // A read-only view of the game for tests and tools, refreshed every frame.
 // The screen is an index so a frame costs no string conversion.
 EM_JS(void, turnroll_publish_status, (int points, int gameOver, int screen, int end, int held, int rounds,
-                                      int platform, double fieldOfView), {
+                                      int platform, double fieldOfView, int watching), {
   var s = window.turnrollStatus;
   if (!s) {
     s = window.turnrollStatus = { frames: 0, firstFrameMs: 0 };
@@ -65,7 +67,19 @@ EM_JS(void, turnroll_publish_status, (int points, int gameOver, int screen, int 
   s.rounds = rounds;
   s.platform = ["Android", "iPhone", "other"][platform];
   s.fieldOfView = fieldOfView;
+  s.watching = !!watching;
   if (s.frames++ === 0) s.firstFrameMs = performance.now();
+});
+// A replay's link: shared where the browser can, else copied; 1 when it
+// went to the clipboard (the game then says so).
+EM_JS(int, turnroll_share_link, (const char* fragment), {
+  var url = location.origin + location.pathname + UTF8ToString(fragment);
+  if (navigator.share) {
+    navigator.share({ url: url }).catch(function () {});
+    return 0;
+  }
+  if (navigator.clipboard) navigator.clipboard.writeText(url).catch(function () {});
+  return 1;
 });
 EM_JS(void, turnroll_trace_line, (const char* line), { console.log("trace: " + UTF8ToString(line)); });
 
@@ -114,6 +128,7 @@ struct App {
   size_t fontsWaiting = 0;
   std::vector<std::string> images;
   host::HostConfig config;  // until the game starts
+  std::string replayLink;   // a #r= fragment the page was opened with
   double launch = 0, last = 0;
   bool first = true, hidden = false, paused = false, quitting = false;
   bool testHooks = false;         // ?trace: window.turnrollTest may reach the game
@@ -158,10 +173,10 @@ struct App {
                               : kind == engine::PlatformKind::IPhone ? 1
                                                                      : 2;
     const engine::Camera* camera = host->engine().mainCamera();
-    turnroll_publish_status(game.shownPoints(), game.gameOver ? 1 : 0,
-                            static_cast<int>(host->screen()),
-                            static_cast<int>(host->lastRoundEnd()), game.paused ? 1 : 0,
-                            game.roundsPlayed, platformIndex, camera ? camera->fieldOfView : 0);
+    turnroll_publish_status(
+        game.shownPoints(), game.gameOver ? 1 : 0, static_cast<int>(host->screen()),
+        static_cast<int>(host->lastRoundEnd()), game.paused ? 1 : 0, game.roundsPlayed,
+        platformIndex, camera ? camera->fieldOfView : 0, host->watching() ? 1 : 0);
   }
 
   void Frame() {
@@ -185,7 +200,8 @@ struct App {
     }
     engine::Engine& engine = host->engine();
     if (renderer && !canvas.contextLost()) {
-      renderer->Render(engine.scene(), engine.mainCamera(), width, height);
+      engine::Engine& shown = host->shownEngine();  // a watched round in place of the game
+      renderer->Render(shown.scene(), shown.mainCamera(), width, height);
       // Read back now, before the browser presents the frame and the
       // drawing buffer is gone; the toast is not part of the picture.
       if (platform.shareWaiting()) {
@@ -244,6 +260,27 @@ void StartGame(App* app) {
                              app->Log("WebGL context lost; waiting for it to come back");
                            }
                          }});
+  if (!app->replayLink.empty()) {
+    std::string problem;
+    if (auto replay = game::ReplayFromLinkFragment(app->replayLink, &problem)) {
+      if (app->host->Watch(*replay, &problem)) {
+        app->host->OfferTrack(replay->trackSeed, replay->playSeed);
+      } else {
+        app->Log("replay link: " + problem);
+      }
+    } else {
+      app->Log("replay link: " + problem + "; the game starts as usual");
+      app->host->engine().ShowToast(app->host->engine().localization().Get("REPLAY LINK DAMAGED"));
+    }
+  }
+  if (auto* offer = app->host->controller().gameObject().GetComponent<game::WatchOffer>()) {
+    offer->onShare = [app] {
+      const game::Replay* last = app->host->keptReplay(game::WatchChoice::Last);
+      if (!last) return;
+      if (turnroll_share_link(game::ReplayLinkFragment(*last).c_str()))
+        app->host->engine().ShowToast(app->host->engine().localization().Get("REPLAY LINK COPIED"));
+    };
+  }
   app->launch = backends::web::WebCanvas::Now();
   EM_ASM({ turnrollStarted(); });
   emscripten_set_main_loop_arg(OnFrame, app, 0, false);
@@ -288,7 +325,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* turnroll_test_locate(const char* nam
   static std::string answer;
   answer = "null";
   if (!gApp || !gApp->testHooks || !gApp->host || !name) return answer.c_str();
-  engine::Engine& engine = gApp->host->engine();
+  engine::Engine& engine = gApp->host->shownEngine();  // what is drawn: a watched round's too
   const engine::GameObject* object = engine.scene().Find(name);
   const engine::Camera* camera = engine.mainCamera();
   if (!object || !camera || !object->activeInHierarchy()) return answer.c_str();
@@ -300,6 +337,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* turnroll_test_locate(const char* nam
       camera->WorldToScreenPoint(centre, static_cast<float>(engine.platform().screenWidth()),
                                  static_cast<float>(engine.platform().screenHeight()));
   if (at.z > 0) answer = "[" + std::to_string(at.x) + "," + std::to_string(at.y) + "]";
+  return answer.c_str();
+}
+
+// Tests only (?trace): the link fragment of the last round kept, or "".
+extern "C" EMSCRIPTEN_KEEPALIVE const char* turnroll_test_replay_link() {
+  static std::string answer;
+  answer.clear();
+  if (!gApp || !gApp->testHooks || !gApp->host) return answer.c_str();
+  if (const game::Replay* last = gApp->host->keptReplay(game::WatchChoice::Last))
+    answer = game::ReplayLinkFragment(*last);
   return answer.c_str();
 }
 
@@ -379,6 +426,9 @@ void StartOptions(void* p) {
     } else if (arg == "--bot-error-ms" && i + 1 < args.size()) {
       ++i;
       problem = host::ParseAmount(arg, value, "milliseconds", true, config.botErrorMs);
+    } else if (arg == "--replay-link" && i + 1 < argc) {
+      app->replayLink = std::string(value);
+      ++i;
     } else if (arg == "--trace") {
       printTrace = true;
     }

@@ -23,6 +23,7 @@
 #include "host/game_host.h"
 #include "host/progress_folder.h"
 #include "host/script.h"
+#include "host/watched_world.h"
 
 namespace turnroll {
 
@@ -62,6 +63,17 @@ int RunGame(const Options& options) {
       return 2;
     }
     script = std::move(loaded.script);
+  }
+
+  // A bad replay is refused before a window opens.
+  std::optional<game::Replay> replay;
+  if (!options.replayPath.empty()) {
+    std::string problem;
+    replay = host::LoadReplayFile(options.replayPath, &problem);
+    if (!replay) {
+      std::fprintf(stderr, "turnroll: %s\n", problem.c_str());
+      return 2;
+    }
   }
 
   backends::desktop::XdgOpener opener;
@@ -132,6 +144,10 @@ int RunGame(const Options& options) {
     return 2;
   }
   engine::Engine& engine = game->engine();
+  if (replay && !game->Watch(*replay, &error)) {
+    std::fprintf(stderr, "turnroll: cannot play the replay: %s\n", error.c_str());
+    return 2;
+  }
 
   bool iconified = false;
   window.SetEvents({[&](bool focused) { engine.Focus(focused); },
@@ -172,7 +188,8 @@ int RunGame(const Options& options) {
       break;
     }
 
-    renderer.Render(engine.scene(), engine.mainCamera(), fbWidth, fbHeight);
+    engine::Engine& shown = game->shownEngine();  // a watched round in place of the game
+    renderer.Render(shown.scene(), shown.mainCamera(), fbWidth, fbHeight);
     // A share's picture is the game as drawn, before the toast goes over it.
     if (platform.shareWaiting()) {
       platform.FrameDrawn([&](engine::Screenshot& picture) {

@@ -10,7 +10,8 @@ double FrameStats::PercentileMs(double percentile) const {
   if (intervals_.empty()) return 0;
   std::vector<double> sorted = intervals_;
   std::sort(sorted.begin(), sorted.end());
-  const double rank = std::clamp(percentile, 0.0, 100.0) / 100.0 * static_cast<double>(sorted.size() - 1);
+  const double rank =
+      std::clamp(percentile, 0.0, 100.0) / 100.0 * static_cast<double>(sorted.size() - 1);
   return sorted[static_cast<size_t>(std::lround(rank))] * 1000.0;
 }
 

@@ -22,6 +22,8 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
        [&](sv n, sv t) { return host::ParseAmount(n, t, "seconds", true, o.after); }},
       {"--script", "FILE", "Scripted input, in turnroll-sim's format",
        [&](sv n, sv t) { return ParsePath(n, t, o.scriptPath); }},
+      {"--replay", "FILE", "Watch a recorded round first, then play",
+       [&](sv n, sv t) { return ParsePath(n, t, o.replayPath); }},
       {"--store", "DIR",
        "Folder of the saved progress (default: $XDG_DATA_HOME/turnroll or ~/.local/share/turnroll)",
        [&](sv n, sv t) { return ParsePath(n, t, o.storeDir); }},

@@ -15,6 +15,7 @@ struct Options {
   std::string screenshotPath;                    // --screenshot FILE: take one PNG, then exit
   double after = 2;                              // --after SECONDS: when to take it
   std::string scriptPath;                        // --script FILE, the simulator's format
+  std::string replayPath;                        // --replay FILE: watch it, then play
   bool stats = false;                            // --stats: frame pacing at exit
   bool firstFrame = false;                       // --first-frame: time the launch, then exit
   std::string storeDir;                          // --store DIR; empty: the user's data folder

@@ -42,6 +42,8 @@ if (new URLSearchParams(location.search).has("trace")) {
       return { x: box.left + at[0] * box.width / canvas.width,
                y: box.top + (canvas.height - at[1]) * box.height / canvas.height };
     },
+    // The last round kept, as a link's fragment ("#r=..."), or "".
+    replayLink: function () { return Module.ccall("turnroll_test_replay_link", "string", [], []); },
     // A stored value of the player's progress, or null.
     stored: function (key) {
       return JSON.parse(Module.ccall("turnroll_test_stored", "string", ["string"], [String(key)]));

@@ -12,6 +12,7 @@
 #include "game/scene/screens_scene.h"
 #include "game/scene/settings_scene.h"
 #include "game/scene/track_geometry.h"
+#include "game/scene/watch_scene.h"
 #include "game/services/ad_script.h"
 #include "game/settings/sound_controller.h"
 #include "game/track/floor.h"
@@ -285,6 +286,7 @@ GameController& BuildGameScene(engine::Engine& engine, SceneAssets& assets) {
     if (gc.gameOver) gc.StartRolling();
   };
   BuildScreens(engine, assets, gc, cameraObject);
+  BuildWatchButtons(engine, gc);
   DefineSettingsTemplate(assets, gc);
 
   const BuildSettings& settings = BuiltInSettings();

@@ -57,6 +57,7 @@ TEST(DesktopOptions, AcceptsValidCommandLines) {
          o.screenshotPath = "a b.png";
          o.after = 0;
        }},
+      {{"--replay", "run.replay"}, [](Options& o) { o.replayPath = "run.replay"; }},
       {{"--seconds=2.5", "--stats", "--first-frame"},
        [](Options& o) {
          o.seconds = 2.5;
@@ -121,6 +122,7 @@ TEST(DesktopOptions, RejectsBadCommandLinesWithAClearMessage) {
       {{"--ads", "sometimes"}, "--ads: "},
       {{"--sign-in", "Fails"}, "--sign-in must be one of ok, fails, fails-once; got 'Fails'"},
       {{"--script", "--stats"}, "--script needs a value"},
+      {{"--replay"}, "--replay needs a value"},
       {{"--language", ""}, "--language needs a file name"},
       {{"--bogus"}, "unknown option '--bogus'"},
       {{"extra"}, "unexpected argument 'extra'"},

@@ -62,8 +62,9 @@ TEST(GameHost, AGermanStartShowsEveryTextOfTheMenuInGerman) {
     SCOPED_TRACE(text->gameObject().name() + ": " + text->text);
     const std::string words = Words(text->text);
     bool isGerman = false, englishOnly = false;
-    for (const char* term : {"TAP TO PLAY", "ROUNDS PLAYED", "BEST SCORE", "LEADERBOARD",
-                             "ACHIEVEMENTS", "RATE", "SETTINGS", "SHOP", "DAILY TRACK"}) {
+    for (const char* term :
+         {"TAP TO PLAY", "ROUNDS PLAYED", "BEST SCORE", "LEADERBOARD", "ACHIEVEMENTS", "RATE",
+          "SETTINGS", "SHOP", "DAILY TRACK", "WATCH REPLAY", "WATCH BEST"}) {
       const std::string de = Words(german.Get(term)), en = Words(english.Get(term));
       isGerman = isGerman || words == de;
       englishOnly = englishOnly || (words == en && en != de);

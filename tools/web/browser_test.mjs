@@ -710,6 +710,57 @@ await check("shop: an image that cannot be fetched is said once, and the game pl
   assert.deepEqual(errs, []);
 });
 
+// A round of the player's own is offered on its score screen; watched, it
+// plays in place of the game under its badge until a tap. Its link, opened,
+// plays it again and then leaves the player on the menu; a damaged one is
+// said so once, and the game starts as usual.
+await check("replay: watching from the score screen, a tap ends it; its link plays it, then the menu", async () => {
+  const ctx = await browser.newContext(phone3);
+  const { p, errs } = await menuWithHooks(ctx);
+  await p.touchscreen.tap(195, 560);
+  await waitStatus(p, () => window.turnrollStatus.screen === "tutorial", null, 15000);
+  await tapUntil(p, "TutorialEndButton", () => window.turnrollTest.stored("ShowTutorial") === 0);
+  await menuSettled(p);
+  const rounds = (await status(p)).rounds;
+  await p.touchscreen.tap(195, 560);
+  await waitStatus(p, (r) => window.turnrollStatus.rounds > r && window.turnrollStatus.screen === "score", rounds, 60000);
+  await tapUntil(p, "WatchLastButton", () => window.turnrollStatus.watching, null, 60000);
+  await p.screenshot({ path: `${outDir}/web-replay-watch.png` });
+  assert.ok(await p.evaluate(() => window.turnrollTest.locate("ReplayBadge")), "no replay badge");
+  await p.touchscreen.tap(195, 80);  // above every button of the score screen
+  await waitStatus(p, () => !window.turnrollStatus.watching, null, 15000);
+  assert.equal((await status(p)).screen, "score", "the watch did not return to the score screen");
+  const link = await p.evaluate(() => window.turnrollTest.replayLink());
+  assert.match(link, /^#r=[A-Za-z0-9_-]+$/);
+  assert.deepEqual(errs, []);
+  await p.close();
+
+  const open = async (fragment) => {
+    const watched = await watchedPage(ctx);
+    const own = new URL(url);
+    own.searchParams.set("trace", "");
+    own.hash = fragment;
+    await watched.p.goto(own.href);
+    await watched.p.waitForSelector("#status.gone", { state: "attached", timeout: 30000 });
+    return watched;
+  };
+  const q = await open(link);
+  await waitStatus(q.p, () => window.turnrollStatus && window.turnrollStatus.watching &&
+                              window.turnrollTest.locate("ReplayBadge") !== null, null, 30000);
+  assert.equal(await q.p.evaluate(() => location.hash), "", "the link's fragment stayed in the address");
+  await waitStatus(q.p, () => !window.turnrollStatus.watching && window.turnrollStatus.screen === "menu", null, 120000);
+  assert.deepEqual(q.errs, []);
+  await q.p.close();
+
+  const r = await open("#r=AAAAdamaged");
+  await waitStatus(r.p, () => window.turnrollStatus && window.turnrollStatus.screen === "menu" &&
+                              window.turnrollStatus.frames > 10, null, 30000);
+  assert.equal((await status(r.p)).watching, false);
+  const said = r.lines.filter((l) => l.includes("replay link:"));
+  assert.equal(said.length, 1, JSON.stringify(r.lines.slice(-10)));
+  assert.deepEqual(r.errs, []);
+});
+
 // The settings screen slides in beside the menu; its buttons take taps once
 // it stands at the middle of the canvas.
 const openSettings = async (p) => {

@@ -6,6 +6,7 @@
 #include "engine/platform/services_screens.h"
 #include "game/play/daily_track.h"
 #include "game/play/game_controller.h"
+#include "game/scene/watch_scene.h"
 #include "sdk/publisher_sdk.h"
 
 namespace frames {
@@ -133,7 +134,8 @@ std::vector<std::string> StateNames(bool withBallThemes) {
   std::vector<std::string> names = {
       "menu",     "round",          "theme-change", "score",        "score-best",     "score-hide",
       "tutorial", "video",          "privacy",      "shop-balls",   "shop-end",       "shop-floors",
-      "settings", "settings-muted", "leaderboard",  "achievements", "settings-phone", "menu-daily"};
+      "settings", "settings-muted", "leaderboard",  "achievements", "settings-phone", "menu-daily",
+      "watch",    "menu-watch",     "score-watch"};
   if (withBallThemes) {
     for (int i = 0; i < kThemes; ++i) names.push_back("ball-theme-" + std::to_string(i));
   }
@@ -167,9 +169,12 @@ std::unique_ptr<Stage> Reach(const std::string& state, int width, int height,
     plan.shopping = true;
   } else if (state == "settings-muted") {
     plan.muted = true;
+  } else if (state == "score-watch") {
+    plan.bot = host::BotKind::Random;
+    plan.best = kHighBest;
   } else if (state != "menu" && state != "privacy" && state != "settings" &&
              state != "settings-phone" && state != "menu-daily" && state != "leaderboard" &&
-             state != "achievements") {
+             state != "achievements" && state != "watch" && state != "menu-watch") {
     error = "no state '" + state + "'";
     return nullptr;
   }
@@ -178,13 +183,30 @@ std::unique_ptr<Stage> Reach(const std::string& state, int width, int height,
   sim::Session& s = *stage->session;
   game::GameController& gc = s.controller();
   bool ok = true;
+  if (state == "watch" || state == "menu-watch" || state == "score-watch") {
+    // A round kept to watch, and the web's share of it.
+    game::Replay kept;
+    kept.trackSeed = 7;
+    kept.playSeed = 11;
+    kept.frameTicks.assign(360, game::kTicksPerSecond / 60);
+    kept.events = {{10, game::kReplayStartBefore}};
+    kept.result.frames = 360;
+    s.host().replays().Keep(kept);
+    if (auto* offer = gc.gameObject().GetComponent<game::WatchOffer>()) offer->onShare = [] {};
+  }
   if (ballTheme >= 0) {
     // Rolling on the first block, before any hop.
     ok = Menu(*stage) && s.Press("StartGameCollider");
     s.Run(0.4);
     if (!ok) error = "the round did not start";
-  } else if (state == "menu") {
+  } else if (state == "menu" || state == "menu-watch") {
     ok = Menu(*stage);
+  } else if (state == "watch") {
+    // Rolling on its first block, with the badge.
+    ok = Menu(*stage) && s.host().Watch(*s.host().keptReplay(game::WatchChoice::Last), &error);
+    // Past the recorded start, rolling on the first block.
+    for (int i = 0; ok && i < 48; ++i) s.Frame();
+    if (!ok && error.empty()) error = "the watch did not start";
   } else if (state == "menu-daily") {
     // The day's track chosen, with a best of the day.
     ok = Menu(*stage);
@@ -220,7 +242,7 @@ std::unique_ptr<Stage> Reach(const std::string& state, int width, int height,
         s, [&] { return gc.shownPoints() >= 15; }, 120);
     s.Run(0.37);
     if (!ok) error = "the perfect bot did not reach 15";
-  } else if (state == "score" || state == "score-best") {
+  } else if (state == "score" || state == "score-best" || state == "score-watch") {
     ok = ScoreScreen(*stage, state == "score-best", error);
   } else if (state == "score-hide") {
     // Two frames into the hide: the highlighted texts on normal backgrounds.

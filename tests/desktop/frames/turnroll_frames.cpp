@@ -230,7 +230,7 @@ void Judge(Row& row) {
 
 std::vector<Row> MeasureShot(frames::Offscreen& screen, const Shot& shot, frames::Stage& stage) {
   std::vector<Row> rows;
-  engine::Engine& engine = stage.session->engine();
+  engine::Engine& engine = stage.session->host().shownEngine();
   // The first frame of a state may still add glyphs to the font atlas;
   // the comparisons need frames that differ only in what is hidden.
   screen.Render(engine, shot.width, shot.height);
@@ -354,8 +354,8 @@ int Usage(const char* why) {
                "                       [--language NAME]...\n"
                "States: menu round theme-change score score-best score-hide tutorial video\n"
                "privacy shop-balls shop-end shop-floors settings settings-muted settings-phone\n"
-               "menu-daily leaderboard achievements ball-theme-0..9. Without --state: the\n"
-               "contrast check's set.\n",
+               "menu-daily leaderboard achievements watch menu-watch score-watch\n"
+               "ball-theme-0..9. Without --state: the contrast check's set.\n",
                why);
   return 2;
 }
@@ -457,7 +457,8 @@ int main(int argc, char** argv) {
           shot.state + "-" + std::to_string(shot.width) + "x" + std::to_string(shot.height);
       if (shot.language != "English") name += "-" + shot.language;
       const std::string path = (std::filesystem::path(pngDir) / (name + ".png")).string();
-      if (!WritePng(path, screen.Render(stage->session->engine(), shot.width, shot.height))) {
+      if (!WritePng(path,
+                    screen.Render(stage->session->host().shownEngine(), shot.width, shot.height))) {
         std::fprintf(stderr, "turnroll-frames: cannot write %s\n", path.c_str());
         ++errors;
       }
