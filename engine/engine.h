@@ -95,6 +95,8 @@ class Engine final : public SceneListener {
   void RunAtApplicationStart(void (*hook)(Engine&)) { startHooks_.push_back(hook); }
   void Frame(float realSeconds, const InputFrame& input);
   void Pause(bool paused);
+  // The next frame counts as zero: the first after a resume.
+  bool zeroesNextFrame() const { return zeroNextFrame_; }
   void Focus(bool focused);
 
   void ShowToast(std::string_view text);

@@ -138,6 +138,15 @@ std::unique_ptr<GameHost> GameHost::Start(engine::Platform& platform, const Host
         });
   }
   if (config.tutorialDone) engine.preferences().SetInt("ShowTutorial", 0);
+  {
+    const ProgressFolder* folder = host->progress_.get();
+    GameHost* self = host.get();
+    host->replays_ = std::make_unique<ReplayShelf>(
+        folder && folder->store && folder->store->folderAccepted() ? folder->directory
+                                                                   : std::filesystem::path(),
+        [self](std::string_view line) { self->engine_->Log(line); });
+    host->onReplay_ = config.onReplay;
+  }
 
   // 2. The language, before the scene: its texts are looked up as it is built.
   engine::Localization& words = engine.localization();
@@ -218,9 +227,15 @@ std::optional<std::string> GameHost::Frame(double now, float dt,
     }
     input.backDown = input.backDown || played.backDown;
   }
-  engine_->Frame(dt, input);
-
   const game::GameController& game = *controller_;
+  const int ticks = ticks_.Take(dt);
+  recorder_.BeforeFrame(game, engine_->zeroesNextFrame() ? 0 : ticks, input);
+  engine_->Frame(game::TickSeconds(ticks), input);
+  if (recorder_.AfterFrame(game)) {
+    replays_->Keep(recorder_.replay());
+    if (onReplay_) onReplay_(recorder_.replay());
+  }
+
   if (!rolling_ && !game.gameOver) {
     rolling_ = true;
     tutorialRound_ = game.showTutorial == 1;

@@ -19,9 +19,12 @@
 #include <string_view>
 
 #include "engine/engine.h"
+#include "game/replay/recorder.h"
 #include "game/scene/game_scene.h"
 #include "host/autoplay.h"
+#include "host/frame_ticks.h"
 #include "host/progress_folder.h"
+#include "host/replay_shelf.h"
 #include "sdk/house_sdk.h"
 
 namespace game {
@@ -57,6 +60,8 @@ struct HostConfig {
   const Script* script = nullptr;  // must outlive the host
   int rounds = 1 << 30;            // for autoplay: rounds to play
   std::function<void(const RoundSummary&)> onRound;
+  // Each round's replay as it ends (the tutorial's aside), after it is kept.
+  std::function<void(const game::Replay&)> onReplay;
   // The trace's sink, set before anything is traced; null: no trace.
   engine::Trace::Sink trace;
 };
@@ -84,9 +89,12 @@ class GameHost {
   game::GameController& controller() { return *controller_; }
   const game::GameController& controller() const { return *controller_; }
   ProgressFolder* progress() { return progress_.get(); }
+  // The last and the best round (beside the progress, or in memory).
+  ReplayShelf& replays() { return *replays_; }
 
   // One frame that starts at `now` (real seconds since launch) and lasts
-  // `dt`; `pointer` is what the player did. The bot's and the script's
+  // `dt`, run on whole ticks of it (the rest carried to the next frame) and
+  // recorded; `pointer` is what the player did. The bot's and the script's
   // presses join it as one press, released in the next frame. A script's
   // error (a press of an unknown control) comes back, the frame is not run,
   // and autoplay ends.
@@ -110,6 +118,10 @@ class GameHost {
   std::unique_ptr<sdk::HouseSdk> sdk_;  // after the engine: it goes first
   game::GameController* controller_ = nullptr;
   std::optional<Autoplay> autoplay_;
+  FrameTicks ticks_;
+  game::ReplayRecorder recorder_;
+  std::unique_ptr<ReplayShelf> replays_;
+  std::function<void(const game::Replay&)> onReplay_;
   bool releasePending_ = false;  // a bot's or script's press to release
   bool rolling_ = false, tutorialRound_ = false;
   RoundEnd lastEnd_ = RoundEnd::None;

@@ -116,6 +116,7 @@ void GameController::StartNewGame() {
 void GameController::StartNewGame(uint64_t newTrackSeed, uint64_t newPlaySeed) {
   trackSeed = newTrackSeed;
   playSeed = newPlaySeed;
+  ++roundsPrepared;
   trackRandom.Seed(trackSeed);
   playRandom.Seed(playSeed);
   scoreCryptor = playRandom.Range(1, 100);

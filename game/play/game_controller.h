@@ -43,6 +43,8 @@ class GameController : public engine::Component {
   uint64_t playSeed = 0;
   engine::Random trackRandom;
   engine::Random playRandom;
+  // Rounds prepared since the scene started, so a recorder sees each one.
+  uint64_t roundsPrepared = 0;
   int score = 0;  // scoreCryptor + points
   Ref<engine::TextMesh> scoreText;
   Vector3 floorSpeed{0, 0, -1};  // per game second, in each block's own frame
