@@ -45,6 +45,7 @@ Session::Session(const SessionConfig& config, std::string* error)
   start.script = config.script;
   start.rounds = config.rounds;
   start.onRound = config.onRound;
+  start.onReplay = config.onReplay;
   start.trace = [this](std::string_view line) {
     if (listener_) listener_(line);
   };

@@ -41,6 +41,8 @@ struct SessionConfig {
   const host::Script* script = nullptr;
   int rounds = 1;
   std::function<void(const host::RoundSummary&)> onRound;
+  // Each round's replay as it ends (host/game_host.h).
+  std::function<void(const game::Replay&)> onReplay;
   // The trace from the very start (what opening the store found included);
   // SetTraceListener replaces it.
   std::function<void(std::string_view)> trace;

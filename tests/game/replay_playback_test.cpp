@@ -1,0 +1,155 @@
+// Rounds recorded live play back in a fresh world to the very same end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <random>
+#include <vector>
+
+#include "apps/turnroll-sim/session.h"
+#include "game/play/game_controller.h"
+#include "game/replay/replay.h"
+#include "host/replay_world.h"
+
+namespace game {
+void PrintTo(const ReplayResult& r, std::ostream* out) {
+  *out << r.points << " points, " << r.gems << " gems, " << ReplayEndName(r.end) << " after "
+       << r.frames << " frames, " << r.seconds << " s";
+}
+
+namespace testing {
+namespace {
+
+struct Recorded {
+  std::vector<Replay> replays;
+  std::vector<host::RoundSummary> rounds;
+};
+
+// The human-model bot plays `rounds` rounds; `frameSeconds` gives each
+// frame's real time.
+Recorded Record(uint64_t seed, int rounds, const std::function<float()>& frameSeconds) {
+  Recorded out;
+  sim::SessionConfig config;
+  config.seed = seed;
+  config.tutorialDone = true;
+  config.autoplay = true;
+  config.bot = host::BotKind::Random;
+  config.rounds = rounds;
+  config.onRound = [&](const host::RoundSummary& r) { out.rounds.push_back(r); };
+  config.onReplay = [&](const Replay& r) { out.replays.push_back(r); };
+  sim::Session session(config);
+  for (int frame = 0; frame < 200000 && !session.host().finished(); ++frame) {
+    session.FrameOf(frameSeconds());
+  }
+  return out;
+}
+
+TEST(ReplayPlayback, EveryRecordedRoundPlaysBackToItsOwnEnd) {
+  struct Case {
+    const char* name;
+    std::function<std::function<float()>(uint64_t seed)> frames;
+  };
+  auto steady = [](int fps) {
+    return [fps](uint64_t) { return [fps] { return 1.0f / static_cast<float>(fps); }; };
+  };
+  const Case cases[] = {
+      {"30 fps", steady(30)},
+      {"60 fps", steady(60)},
+      {"144 fps", steady(144)},
+      {"uneven",
+       [](uint64_t seed) {
+         auto random = std::make_shared<std::mt19937>(static_cast<unsigned>(seed));
+         return [random] {
+           std::uniform_real_distribution<float> dt(0.004f, 0.05f);
+           return (*random)() % 97 == 0 ? 0.3f : dt(*random);  // now and then a hitch
+         };
+       }},
+  };
+  for (const Case& c : cases) {
+    for (uint64_t seed = 1; seed <= 6; ++seed) {
+      const Recorded live = Record(seed, 3, c.frames(seed));
+      ASSERT_EQ(live.replays.size(), live.rounds.size()) << c.name << " seed " << seed;
+      for (size_t i = 0; i < live.replays.size(); ++i) {
+        const Replay& replay = live.replays[i];
+        SCOPED_TRACE(std::string(c.name) + " seed " + std::to_string(seed) + " round " +
+                     std::to_string(i + 1));
+        EXPECT_EQ(replay.result.points, live.rounds[i].points);
+        EXPECT_EQ(replay.result.gems, live.rounds[i].gems);
+        const auto played = host::PlayReplay(replay);
+        ASSERT_TRUE(played);
+        EXPECT_EQ(*played, replay.result);
+      }
+    }
+  }
+}
+
+// A player's own presses, not a tool's taps: the start area released by the
+// pointer starts the round during a frame, the replay button pressed by it
+// prepares the next one during a frame; presses are held over a few frames,
+// and the next round is sometimes asked for as soon as the button shows.
+TEST(ReplayPlayback, RoundsStartedAndPreparedByThePointerPlayBack) {
+  for (uint64_t seed = 1; seed <= 4; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::vector<Replay> replays;
+    sim::SessionConfig config;
+    config.seed = seed;
+    config.tutorialDone = true;
+    config.onReplay = [&](const Replay& r) { replays.push_back(r); };
+    sim::Session s(config);
+    host::RandomBot bot(seed);
+    const float width = static_cast<float>(s.platform().screenWidth());
+    const float height = static_cast<float>(s.platform().screenHeight());
+    // Down in one frame, held for `held` frames, up in the next; down and up
+    // in one frame for a negative `held`.
+    auto press = [&](engine::Vector3 at, int held) {
+      engine::InputFrame input;
+      input.pointerDown = input.pointerHeld = true;
+      input.pointerPosition = at;
+      if (held < 0) {
+        input.pointerUp = true;
+        input.pointerHeld = false;
+        s.Frame(input);
+        return;
+      }
+      s.Frame(input);
+      input.pointerDown = false;
+      for (int i = 0; i < held; ++i) s.Frame(input);
+      input.pointerHeld = false;
+      input.pointerUp = true;
+      s.Frame(input);
+    };
+    auto screenPoint = [&](const char* control) {
+      engine::TouchControl* c = s.engine().touchControls().Find(control);
+      EXPECT_NE(c, nullptr) << control;
+      return s.engine().mainCamera()->WorldToScreenPoint(c->transform().position(), width, height);
+    };
+    for (int round = 0; round < 3; ++round) {
+      s.Run(round == 1 ? 0.2 : 1.6);
+      press({width / 2, height / 2, 0}, round - 1);
+      ASSERT_FALSE(s.controller().gameOver);
+      while (!s.controller().gameOver) {
+        engine::InputFrame input;
+        input.pointerDown = input.pointerHeld = bot.WantsTap(s.engine(), s.controller());
+        s.Frame(input);
+      }
+      while (!s.controller().scoreScreenShown()) s.Frame();
+      s.Run(round == 0 ? 0.1 : 1.0);
+      press(screenPoint("ReplayButton"), 1);
+    }
+    ASSERT_EQ(replays.size(), 3u);
+    for (const Replay& replay : replays) {
+      EXPECT_TRUE(replay.start.preparedDuring);
+      ASSERT_FALSE(replay.events.empty());
+      EXPECT_TRUE(std::any_of(replay.events.begin(), replay.events.end(), [](ReplayEvent e) {
+        return (e.input & kReplayStartDuring) && (e.input & kReplayRelease);
+      }));
+      const auto played = host::PlayReplay(replay);
+      ASSERT_TRUE(played);
+      EXPECT_EQ(*played, replay.result);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace testing
+}  // namespace game
