@@ -12,6 +12,11 @@ int main(int argc, char** argv) {
     return parsed.exitCode;
   }
   const sim::Options& options = *parsed.options;
+  if (!options.replayPath.empty()) {
+    const sim::RunResult result = sim::RunReplay(options.replayPath, std::cout, std::cerr);
+    if (result.exitCode != 0) std::cerr << "turnroll-sim: " << result.error << '\n';
+    return result.exitCode;
+  }
   std::optional<host::Script> script;
   if (!options.scriptPath.empty()) {
     host::ScriptResult loaded = host::LoadScript(options.scriptPath);

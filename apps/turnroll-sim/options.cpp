@@ -47,6 +47,12 @@ ParseResult ParseOptions(int argc, const char* const* argv) {
       {"--sign-in", "HOW",
        "The game services' sign-in: ok, fails (every time) or fails-once (default ok)",
        [&](sv n, sv t) { return host::ParseSignIn(n, t, o.signIn); }},
+      {"--replay", "FILE",
+       "Play the replay in FILE and print its round; exit 1 when one made by this build and "
+       "platform ends otherwise than recorded (the other options are not used)",
+       [&](sv n, sv t) { return ParsePath(n, t, o.replayPath); }},
+      {"--save-replays", "DIR", "Write each round's replay to DIR/round-N.replay",
+       [&](sv n, sv t) { return ParsePath(n, t, o.saveReplaysDir); }},
       {"--platform", "KIND", "Platform to act as: android, iphone or other (default other)",
        [&](sv n, sv t) {
          static const host::Choices<engine::PlatformKind> kinds = {

@@ -29,6 +29,8 @@ struct Options {
   engine::PlatformKind platform = engine::PlatformKind::Other;
   sdk::AdsSettings ads;                              // --ads always|never|DELAY
   engine::SignIn signIn = engine::SignIn::Succeeds;  // --sign-in ok|fails|fails-once
+  std::string replayPath;                            // --replay FILE: play it instead
+  std::string saveReplaysDir;                        // --save-replays DIR
 };
 
 struct ParseResult {

@@ -9,8 +9,11 @@
 
 #include "apps/turnroll-sim/dump.h"
 #include "apps/turnroll-sim/session.h"
+#include "engine/storage/durable_file.h"
 #include "game/play/game_controller.h"
+#include "game/replay/replay.h"
 #include "host/game_host.h"
+#include "host/replay_world.h"
 
 namespace sim {
 
@@ -19,6 +22,25 @@ using host::RoundSummary;
 namespace {
 
 double Rounded(double value) { return std::round(value * 1000.0) / 1000.0; }
+
+std::string RoundLine(const RoundSummary& r) {
+  nlohmann::ordered_json line = {{"round", r.round},
+                                 {"points", r.points},
+                                 {"gems", r.gems},
+                                 {"seconds", Rounded(r.seconds)},
+                                 {"end", r.end}};
+  return line.dump();
+}
+
+RoundSummary Summary(const game::ReplayResult& r) {
+  RoundSummary summary;
+  summary.round = 1;
+  summary.points = r.points;
+  summary.gems = r.gems;
+  summary.seconds = r.seconds;
+  summary.end = game::ReplayEndName(r.end);
+  return summary;
+}
 
 class TemporaryFolder {
  public:
@@ -67,14 +89,21 @@ RunResult RunSimulation(const Options& options, const host::Script* script, std:
   config.botErrorMs = options.botErrorMs;
   config.script = script;
   config.rounds = options.rounds;
-  config.onRound = [&summaries](const RoundSummary& r) {
-    nlohmann::ordered_json line = {{"round", r.round},
-                                   {"points", r.points},
-                                   {"gems", r.gems},
-                                   {"seconds", Rounded(r.seconds)},
-                                   {"end", r.end}};
-    summaries << line.dump() << '\n';
-  };
+  config.onRound = [&summaries](const RoundSummary& r) { summaries << RoundLine(r) << '\n'; };
+  engine::durable::Folder replays;
+  std::string replayError;
+  int replaysSaved = 0;
+  if (!options.saveReplaysDir.empty()) {
+    replays = engine::durable::Folder::OpenOwn(options.saveReplaysDir, replayError);
+    if (!replays.isOpen()) return {2, "cannot keep replays: " + replayError};
+    config.onReplay = [&](const game::Replay& replay) {
+      const std::string name = "round-" + std::to_string(++replaysSaved) + ".replay";
+      if (replayError.empty() &&
+          !engine::durable::ReplaceFile(replays, name, game::EncodeReplay(replay), replayError)) {
+        replayError = name + ": " + replayError;
+      }
+    };
+  }
   if (trace) config.trace = [trace](std::string_view line) { *trace << line << '\n'; };
   std::string error;
   std::unique_ptr<Session> session = Session::Open(config, &error);
@@ -86,6 +115,7 @@ RunResult RunSimulation(const Options& options, const host::Script* script, std:
   }
   host.Stop();
   summaries.flush();
+  if (!replayError.empty()) return {2, "cannot write a replay: " + replayError};
 
   if (!options.dumpPath.empty()) {
     std::ofstream out(options.dumpPath);
@@ -93,6 +123,45 @@ RunResult RunSimulation(const Options& options, const host::Script* script, std:
     out << DumpText(DumpState(engine, session->controller())) << '\n';
     if (!out) return {2, "cannot write the dump file " + options.dumpPath};
   }
+  return {};
+}
+
+RunResult RunReplay(const std::string& file, std::ostream& summaries, std::ostream& notes) {
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  switch (engine::durable::ReadFile(file, game::kMaxReplayBytes, bytes, error)) {
+    case engine::durable::ReadStatus::kRead:
+      break;
+    case engine::durable::ReadStatus::kMissing:
+      return {2, "cannot read the replay " + file + ": no such file"};
+    case engine::durable::ReadStatus::kTooLarge:
+      return {2, file + ": not a replay: too large"};
+    case engine::durable::ReadStatus::kUnreadable:
+      return {2, "cannot read the replay " + file + ": " + error};
+  }
+  const std::optional<game::Replay> replay = game::DecodeReplay(bytes, &error);
+  if (!replay) return {2, file + ": " + error};
+
+  const std::optional<game::ReplayResult> played = host::PlayReplay(*replay);
+  RoundSummary line;
+  if (played) {
+    line = Summary(*played);
+  } else {
+    line.round = 1;
+    line.end = "running";  // its frames ran out before it ended
+  }
+  summaries << RoundLine(line) << '\n';
+  summaries.flush();
+  if (played && *played == replay->result) return {};
+
+  const std::string recorded =
+      "recorded " + RoundLine(Summary(replay->result)) + " in " +
+      std::to_string(replay->result.frames) + " frames, played " + RoundLine(line) + " in " +
+      std::to_string(played ? played->frames : replay->frameTicks.size()) + " frames";
+  if (game::MadeByThisBuild(*replay)) return {1, "the replay played differently: " + recorded};
+  notes << "turnroll-sim: the replay comes from version " << replay->version << " ("
+        << game::ReplayPlatformName(replay->platform) << "), this is " << game::kGameVersion << " ("
+        << game::ReplayPlatformName(game::ThisReplayPlatform()) << "): " << recorded << '\n';
   return {};
 }
 

@@ -20,4 +20,10 @@ struct RunResult {
 RunResult RunSimulation(const Options& options, const host::Script* script, std::ostream& summaries,
                         std::ostream* trace);
 
+// Plays the replay in `file` headless and writes its round line to
+// `summaries`. Exit 1 when a replay of this build and platform ends
+// otherwise than it was recorded; from another build the difference goes
+// to `notes` and the exit is 0. A file that is no replay: exit 2.
+RunResult RunReplay(const std::string& file, std::ostream& summaries, std::ostream& notes);
+
 }  // namespace sim

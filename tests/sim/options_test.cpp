@@ -29,6 +29,8 @@ void ExpectSameOptions(const Options& want, const Options& got) {
   EXPECT_EQ(want.dumpPath, got.dumpPath);
   EXPECT_DOUBLE_EQ(want.botErrorMs, got.botErrorMs);
   EXPECT_EQ(want.signIn, got.signIn);
+  EXPECT_EQ(want.replayPath, got.replayPath);
+  EXPECT_EQ(want.saveReplaysDir, got.saveReplaysDir);
 }
 
 struct GoodCase {
@@ -60,6 +62,8 @@ TEST(ParseOptions, AcceptsValidCommandLines) {
       {{"--script", "runs/a b.txt"}, [](Options& o) { o.scriptPath = "runs/a b.txt"; }},
       {{"--dump", "out.json"}, [](Options& o) { o.dumpPath = "out.json"; }},
       {{"--trace"}, [](Options& o) { o.trace = true; }},
+      {{"--replay", "best.replay"}, [](Options& o) { o.replayPath = "best.replay"; }},
+      {{"--save-replays", "runs"}, [](Options& o) { o.saveReplaysDir = "runs"; }},
       {{"--sign-in", "ok"}, [](Options& o) { o.signIn = engine::SignIn::Succeeds; }},
       {{"--sign-in", "fails"}, [](Options& o) { o.signIn = engine::SignIn::Fails; }},
       {{"--sign-in", "fails-once"}, [](Options& o) { o.signIn = engine::SignIn::FailsOnce; }},
