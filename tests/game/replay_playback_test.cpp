@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "apps/turnroll-sim/session.h"
+#include "backends/headless/headless_platform.h"
 #include "game/play/game_controller.h"
 #include "game/replay/replay.h"
 #include "host/replay_world.h"
@@ -23,11 +24,13 @@ namespace {
 struct Recorded {
   std::vector<Replay> replays;
   std::vector<host::RoundSummary> rounds;
+  std::vector<int> endThemes;  // the theme each round ended on
 };
 
 // The human-model bot plays `rounds` rounds; `frameSeconds` gives each
 // frame's real time.
-Recorded Record(uint64_t seed, int rounds, const std::function<float()>& frameSeconds) {
+Recorded Record(uint64_t seed, int rounds, const std::function<float()>& frameSeconds,
+                double botErrorMs = host::kDefaultBotErrorMs) {
   Recorded out;
   sim::SessionConfig config;
   config.seed = seed;
@@ -35,9 +38,15 @@ Recorded Record(uint64_t seed, int rounds, const std::function<float()>& frameSe
   config.autoplay = true;
   config.bot = host::BotKind::Random;
   config.rounds = rounds;
+  config.botErrorMs = botErrorMs;
   config.onRound = [&](const host::RoundSummary& r) { out.rounds.push_back(r); };
-  config.onReplay = [&](const Replay& r) { out.replays.push_back(r); };
-  sim::Session session(config);
+  std::unique_ptr<sim::Session> live;
+  config.onReplay = [&](const Replay& r) {
+    out.replays.push_back(r);
+    out.endThemes.push_back(live->controller().activeFloorColor);
+  };
+  live = std::make_unique<sim::Session>(config);
+  sim::Session& session = *live;
   for (int frame = 0; frame < 200000 && !session.host().finished(); ++frame) {
     session.FrameOf(frameSeconds());
   }
@@ -80,6 +89,33 @@ TEST(ReplayPlayback, EveryRecordedRoundPlaysBackToItsOwnEnd) {
         EXPECT_EQ(*played, replay.result);
       }
     }
+  }
+}
+
+// A steadier hand plays long rounds: the track grows harder, the themes
+// change, and the next round starts on the theme the last one ended on.
+TEST(ReplayPlayback, LongRoundsThroughThemeChangesPlayBack) {
+  for (uint64_t seed = 3; seed <= 4; ++seed) {
+    std::mt19937 random(static_cast<unsigned>(seed));
+    std::uniform_real_distribution<float> dt(1.0f / 75, 1.0f / 45);
+    const Recorded live = Record(seed, 4, [&] { return dt(random); }, 40);
+    ASSERT_EQ(live.replays.size(), 4u);
+    bool laterTheme = false;
+    for (size_t i = 0; i < live.replays.size(); ++i) {
+      const Replay& replay = live.replays[i];
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(replay.result.points) +
+                   " points");
+      laterTheme = laterTheme || replay.start.theme != 0;
+      backends::HeadlessPlatform device(1080, 1920);
+      auto world = host::ReplayWorld::Create(replay, device, "English", nullptr);
+      ASSERT_TRUE(world);
+      while (world->Step()) {
+      }
+      EXPECT_EQ(world->result(), replay.result);
+      // The themes are the play stream's: the result does not show them.
+      EXPECT_EQ(world->controller().activeFloorColor, live.endThemes[i]);
+    }
+    EXPECT_TRUE(laterTheme) << "a round starts on a theme other than the first";
   }
 }
 
