@@ -39,6 +39,22 @@ class AtNextStep final : public engine::Component {
   }
 };
 
+// The device as a playback sees it: its screen and its log, and nothing a
+// playback could do to the player (a toast, quitting, an address, a share).
+class QuietDevice final : public engine::Platform {
+ public:
+  explicit QuietDevice(engine::Platform& device) : device_(device) {}
+  int screenWidth() const override { return device_.screenWidth(); }
+  int screenHeight() const override { return device_.screenHeight(); }
+  void ShowToast(std::string_view) override {}
+  void Quit() override {}
+  void Log(std::string_view line) override { device_.Log(line); }
+  engine::PlatformKind kind() const override { return device_.kind(); }
+
+ private:
+  engine::Platform& device_;
+};
+
 // A device that is not there: the headless playback's.
 class NoDevice final : public engine::Platform {
  public:

@@ -1,7 +1,8 @@
-// A second world that plays a replay: its own engine on the given platform,
-// the game's scene, an in-memory store holding the recorded start, no
-// publisher SDK and no game services file, so nothing of a playback is
-// saved, reported or paid. It is fed the recorded frame times and presses,
+// A second world that plays a replay: its own engine on the given platform
+// (its screen and log; no toast, quit, address or share gets through), the
+// game's scene, an in-memory store holding the recorded start, no publisher
+// SDK and no game services file, so nothing of a playback is saved, reported
+// or paid. It is fed the recorded frame times and presses,
 // one recorded frame per Step.
 //
 //   auto world = host::ReplayWorld::Create(replay, platform, "English", &error);
@@ -54,6 +55,7 @@ class ReplayWorld {
   void Prepare();
 
   game::Replay replay_;
+  std::unique_ptr<engine::Platform> device_;  // the given one, quietened
   engine::PreferenceStore store_;
   game::SceneAssets assets_;  // before the engine: the pool refers to them
   std::unique_ptr<engine::Engine> engine_;
