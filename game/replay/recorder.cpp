@@ -19,18 +19,24 @@ void ReplayRecorder::Begin(const GameController& game, bool during) {
   replay_.frameTicks.clear();
   replay_.events.clear();
   replay_.result = {};
+  replay_.start = {};
+  replay_.start.preparedDuring = during;
+}
+
+void ReplayRecorder::TakeStart(const GameController& game) {
+  // As the round starts: the shop may have changed the ball or the purse on
+  // the menu since the round was prepared.
   ReplayStart& s = replay_.start;
   const engine::PreferenceStore& store = game.engine().preferences();
-  s = {};
   s.activeBall = store.GetInt("ActiveBall", 0);
   s.activeFloor = store.GetInt("ActiveFloor", 0);
   s.theme = game.activeFloorColor;
   s.tutorialDone = game.showTutorial != 1;
   s.gemCount = game.gemCount;
   s.bestScore = game.bestScore;
-  s.roundsPlayed = game.roundsPlayed;
+  // Counted in when the round started; the world counts it again.
+  s.roundsPlayed = game.roundsPlayed > 0 ? game.roundsPlayed - 1 : 0;
   s.unlockedItems = game.unlockedItems;
-  s.preparedDuring = during;
 }
 
 void ReplayRecorder::BeforeFrame(const GameController& game, int ticks,
@@ -86,6 +92,7 @@ bool ReplayRecorder::AfterFrame(const GameController& game) {
     }
     rolling_ = true;
     gemsAtStart_ = game.gemCount;
+    TakeStart(game);
   }
   if (ended && rolling_) {
     recording_ = false;

@@ -18,7 +18,7 @@ class GameController;
 class ReplayRecorder {
  public:
   static constexpr std::size_t kMaxFrames = kMaxReplayFrames;
-  static constexpr std::size_t kMaxEvents = 1 << 15;
+  static constexpr std::size_t kMaxEvents = 1 << 14;
 
   ReplayRecorder();
 
@@ -30,6 +30,7 @@ class ReplayRecorder {
 
  private:
   void Begin(const GameController& game, bool during);
+  void TakeStart(const GameController& game);
   void Abandon() { recording_ = false; }
 
   Replay replay_;

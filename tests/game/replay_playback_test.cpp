@@ -98,7 +98,8 @@ TEST(ReplayPlayback, LongRoundsThroughThemeChangesPlayBack) {
   for (uint64_t seed = 3; seed <= 4; ++seed) {
     std::mt19937 random(static_cast<unsigned>(seed));
     std::uniform_real_distribution<float> dt(1.0f / 75, 1.0f / 45);
-    const Recorded live = Record(seed, 4, [&] { return dt(random); }, 40);
+    const Recorded live = Record(
+        seed, 4, [&] { return dt(random); }, 40);
     ASSERT_EQ(live.replays.size(), 4u);
     bool laterTheme = false;
     for (size_t i = 0; i < live.replays.size(); ++i) {
@@ -184,6 +185,35 @@ TEST(ReplayPlayback, RoundsStartedAndPreparedByThePointerPlayBack) {
       EXPECT_EQ(*played, replay.result);
     }
   }
+}
+
+// The shop visited on the menu between the round's preparation and its
+// start changes what the round starts from: the replay has the ball and the
+// purse of the start, and the visit is no part of the round.
+TEST(ReplayPlayback, AShopVisitOnTheMenuIsNoPartOfTheRound) {
+  std::vector<Replay> replays;
+  sim::SessionConfig config;
+  config.tutorialDone = true;
+  config.onReplay = [&](const Replay& r) { replays.push_back(r); };
+  sim::Session s(config);
+  s.engine().preferences().SetInt("GemCount", 150);
+  s.Run(1.5);
+  ASSERT_TRUE(s.Press("ShopButton"));
+  s.Run(1.0);
+  ASSERT_TRUE(s.Press("BallItem3"));
+  ASSERT_TRUE(s.Press("ShopBackButton"));
+  s.Run(1.5);
+  ASSERT_TRUE(s.Press("StartGameCollider"));
+  host::RandomBot bot(9);
+  while (!s.controller().gameOver) {
+    engine::InputFrame input;
+    input.pointerDown = input.pointerHeld = bot.WantsTap(s.engine(), s.controller());
+    s.Frame(input);
+  }
+  ASSERT_EQ(replays.size(), 1u);
+  EXPECT_EQ(replays[0].start.activeBall, 3);
+  EXPECT_EQ(replays[0].start.gemCount, 50);
+  EXPECT_EQ(host::PlayReplay(replays[0]), replays[0].result);
 }
 
 }  // namespace
