@@ -216,6 +216,39 @@ TEST(ReplayPlayback, AShopVisitOnTheMenuIsNoPartOfTheRound) {
   EXPECT_EQ(host::PlayReplay(replays[0]), replays[0].result);
 }
 
+// A playback reaches nothing outside its world: the device hears no toast,
+// no quit and no address from it, and the live game's progress and records
+// stay as they were.
+TEST(ReplayPlayback, APlaybackLeavesTheDeviceAndTheLiveGameAlone) {
+  std::vector<Replay> replays;
+  sim::SessionConfig config;
+  config.tutorialDone = true;
+  config.autoplay = true;
+  config.bot = host::BotKind::Random;
+  config.botErrorMs = 40;
+  config.onReplay = [&](const Replay& r) { replays.push_back(r); };
+  sim::Session live(config);
+  while (!live.host().finished()) live.Frame();
+  ASSERT_EQ(replays.size(), 1u);
+  const auto store = live.engine().preferences().values();
+  const int best = live.engine().services().BestScore("Leaderboard");
+
+  auto world = host::ReplayWorld::Create(replays[0], live.platform(), "English", nullptr);
+  ASSERT_TRUE(world);
+  while (world->Step()) {
+  }
+  EXPECT_EQ(world->result(), replays[0].result);
+  world->engine().ShowToast("from the replay");
+  world->engine().Quit();
+  world->engine().SetAllowedUrls({"https://example.org/"});
+  world->engine().OpenUrl("https://example.org/");
+  EXPECT_TRUE(live.platform().toasts.empty());
+  EXPECT_FALSE(live.platform().quitRequested);
+  EXPECT_TRUE(live.platform().openedUrls.empty());
+  EXPECT_EQ(live.engine().preferences().values(), store);
+  EXPECT_EQ(live.engine().services().BestScore("Leaderboard"), best);
+}
+
 }  // namespace
 }  // namespace testing
 }  // namespace game
