@@ -67,8 +67,9 @@ class NoDevice final : public engine::Platform {
 
 }  // namespace
 
-ReplayWorld::ReplayWorld(const game::Replay& replay, engine::Platform& platform) : replay_(replay) {
-  engine_ = std::make_unique<engine::Engine>(platform, replay.trackSeed ^ replay.playSeed);
+ReplayWorld::ReplayWorld(const game::Replay& replay, engine::Platform& platform)
+    : replay_(replay), device_(std::make_unique<QuietDevice>(platform)) {
+  engine_ = std::make_unique<engine::Engine>(*device_, replay.trackSeed ^ replay.playSeed);
   // The recorded start, and nothing else the round could read.
   const game::ReplayStart& s = replay.start;
   store_.SetInt("ShowTutorial", s.tutorialDone ? 0 : 1);

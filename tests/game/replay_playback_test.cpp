@@ -8,6 +8,7 @@
 
 #include "apps/turnroll-sim/session.h"
 #include "backends/headless/headless_platform.h"
+#include "game/play/daily_track.h"
 #include "game/play/game_controller.h"
 #include "game/replay/replay.h"
 #include "host/replay_world.h"
@@ -122,8 +123,9 @@ TEST(ReplayPlayback, LongRoundsThroughThemeChangesPlayBack) {
 
 // A player's own presses, not a tool's taps: the start area released by the
 // pointer starts the round during a frame, the replay button pressed by it
-// prepares the next one during a frame; presses are held over a few frames,
-// and the next round is sometimes asked for as soon as the button shows.
+// prepares the next one during a frame, and so does the day's track on the
+// menu; presses are held over a few frames, and the next round is sometimes
+// asked for as soon as the button shows.
 TEST(ReplayPlayback, RoundsStartedAndPreparedByThePointerPlayBack) {
   for (uint64_t seed = 1; seed <= 4; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -162,6 +164,12 @@ TEST(ReplayPlayback, RoundsStartedAndPreparedByThePointerPlayBack) {
     };
     for (int round = 0; round < 3; ++round) {
       s.Run(round == 1 ? 0.2 : 1.6);
+      if (round == 2) {
+        // The day's track, chosen on the menu: prepared again on its seed.
+        press(screenPoint("DailyTrackButton"), 0);
+        ASSERT_TRUE(s.controller().dailyRound);
+        s.Run(0.5);
+      }
       press({width / 2, height / 2, 0}, round - 1);
       ASSERT_FALSE(s.controller().gameOver);
       while (!s.controller().gameOver) {
@@ -174,6 +182,8 @@ TEST(ReplayPlayback, RoundsStartedAndPreparedByThePointerPlayBack) {
       press(screenPoint("ReplayButton"), 1);
     }
     ASSERT_EQ(replays.size(), 3u);
+    EXPECT_EQ(replays[2].trackSeed,
+              daily::TrackSeed(daily::DayOf(s.engine().services().WallClockNow())));
     for (const Replay& replay : replays) {
       EXPECT_TRUE(replay.start.preparedDuring);
       ASSERT_FALSE(replay.events.empty());
@@ -189,8 +199,9 @@ TEST(ReplayPlayback, RoundsStartedAndPreparedByThePointerPlayBack) {
 
 // The shop visited on the menu between the round's preparation and its
 // start changes what the round starts from: the replay has the ball and the
-// purse of the start, and the visit is no part of the round.
-TEST(ReplayPlayback, AShopVisitOnTheMenuIsNoPartOfTheRound) {
+// purse of the start, and the visit is no part of the round. The day's
+// track, chosen by a tool's tap between frames, prepares it again.
+TEST(ReplayPlayback, WhatHappensOnTheMenuIsNoPartOfTheRound) {
   std::vector<Replay> replays;
   sim::SessionConfig config;
   config.tutorialDone = true;
@@ -203,6 +214,8 @@ TEST(ReplayPlayback, AShopVisitOnTheMenuIsNoPartOfTheRound) {
   ASSERT_TRUE(s.Press("BallItem3"));
   ASSERT_TRUE(s.Press("ShopBackButton"));
   s.Run(1.5);
+  ASSERT_TRUE(s.Press("DailyTrackButton"));
+  s.Run(0.3);
   ASSERT_TRUE(s.Press("StartGameCollider"));
   host::RandomBot bot(9);
   while (!s.controller().gameOver) {
@@ -213,7 +226,43 @@ TEST(ReplayPlayback, AShopVisitOnTheMenuIsNoPartOfTheRound) {
   ASSERT_EQ(replays.size(), 1u);
   EXPECT_EQ(replays[0].start.activeBall, 3);
   EXPECT_EQ(replays[0].start.gemCount, 50);
+  EXPECT_FALSE(replays[0].start.preparedDuring);
+  EXPECT_EQ(replays[0].trackSeed,
+            daily::TrackSeed(daily::DayOf(s.engine().services().WallClockNow())));
   EXPECT_EQ(host::PlayReplay(replays[0]), replays[0].result);
+}
+
+// A playback reaches nothing outside its world: the device hears no toast,
+// no quit and no address from it, and the live game's progress and records
+// stay as they were.
+TEST(ReplayPlayback, APlaybackLeavesTheDeviceAndTheLiveGameAlone) {
+  std::vector<Replay> replays;
+  sim::SessionConfig config;
+  config.tutorialDone = true;
+  config.autoplay = true;
+  config.bot = host::BotKind::Random;
+  config.botErrorMs = 40;
+  config.onReplay = [&](const Replay& r) { replays.push_back(r); };
+  sim::Session live(config);
+  while (!live.host().finished()) live.Frame();
+  ASSERT_EQ(replays.size(), 1u);
+  const auto store = live.engine().preferences().values();
+  const int best = live.engine().services().BestScore("Leaderboard");
+
+  auto world = host::ReplayWorld::Create(replays[0], live.platform(), "English", nullptr);
+  ASSERT_TRUE(world);
+  while (world->Step()) {
+  }
+  EXPECT_EQ(world->result(), replays[0].result);
+  world->engine().ShowToast("from the replay");
+  world->engine().Quit();
+  world->engine().SetAllowedUrls({"https://example.org/"});
+  world->engine().OpenUrl("https://example.org/");
+  EXPECT_TRUE(live.platform().toasts.empty());
+  EXPECT_FALSE(live.platform().quitRequested);
+  EXPECT_TRUE(live.platform().openedUrls.empty());
+  EXPECT_EQ(live.engine().preferences().values(), store);
+  EXPECT_EQ(live.engine().services().BestScore("Leaderboard"), best);
 }
 
 }  // namespace
