@@ -188,10 +188,14 @@ TEST(WatchClock, RecordedFramesComeInTheirRecordedTimeAtAnyDisplayRate) {
       for (size_t i = before; i < before + due; ++i) dueAt += frames[i];
       // Never ahead of the clock, and never a display frame behind it.
       EXPECT_LE(dueAt, now + 1e-9);
-      if (!clock.done()) EXPECT_GT(dueAt + frames[clock.stepped()], now - 1e-9);
+      if (!clock.done()) {
+        EXPECT_GT(dueAt + frames[clock.stepped()], now - 1e-9);
+      }
     }
     EXPECT_NEAR(now, recorded, 1 / fps + 1e-9);
-    if (fps < 60) EXPECT_GE(mostPerFrame, 2u);
+    if (fps < 60) {
+      EXPECT_GE(mostPerFrame, 2u);
+    }
   }
 }
 
