@@ -484,6 +484,34 @@ TEST_F(RendererTest, AFrameAllocatesNothingOnceItsGlyphsAndImagesAreIn) {
   EXPECT_EQ(testsupport::AllocationCount() - before, 0);
 }
 
+// A damaged font never reaches the parser: it is named in one line and the
+// next file takes its place.
+TEST_F(RendererTest, ADamagedFontFileFallsBackOnTheNextOne) {
+  if (!std::filesystem::exists(kLatin)) GTEST_SKIP() << "Debian's fonts are not installed";
+  std::ifstream in(kLatin, std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::filesystem::path dir = testing::TempDir() + "/damaged-fonts";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "folder.otf");
+  for (size_t size : {0, 4000, 5000, 100000})
+    std::ofstream(dir / (std::to_string(size) + ".otf"), std::ios::binary)
+        .write(whole.data(), static_cast<std::streamsize>(size));
+  const engine::Font bad{"bad"};
+  Label("OK", 0.5f, &bad);
+  for (const char* name : {"0.otf", "4000.otf", "5000.otf", "100000.otf", "folder.otf"}) {
+    SCOPED_TRACE(name);
+    log_.clear();
+    const std::string path = (dir / name).string();
+    renderer_.AddFonts({{"bad", path, 0, "", kLatin}});
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_NE(log_[0].find(path), std::string::npos) << log_[0];
+    EXPECT_NE(log_[0].find(std::string("using ") + kLatin), std::string::npos) << log_[0];
+    Draw();
+    EXPECT_EQ(renderer_.counts().glyphs, 2);
+  }
+  std::filesystem::remove_all(dir);
+}
+
 // The game's own fonts, baked at build time.
 class BakedTextTest : public RendererTest {
  protected:
