@@ -371,7 +371,7 @@ std::string FontFileProblem(std::span<const unsigned char> data, int face) {
     if (!file.Has(offset, length)) {
       const char text[5] = {static_cast<char>(name >> 24), static_cast<char>(name >> 16),
                             static_cast<char>(name >> 8), static_cast<char>(name), 0};
-      return std::string("cut short: its table ") + text + " ends past the file's end";
+      return std::string("cut short: its table \"") + text + "\" ends past the file's end";
     }
     for (const auto& w : wanted) {
       if (w.tag == name && !w.span->found) *w.span = {offset, length, true};
