@@ -22,8 +22,10 @@ int main(int argc, char** argv) {
     script = std::move(loaded.script);
   }
   std::ios::sync_with_stdio(false);
+  // Log lines reach standard error as trace events or as plain lines, never both.
   const sim::RunResult result = sim::RunSimulation(options, script ? &*script : nullptr, std::cout,
-                                                   options.trace ? &std::cerr : nullptr);
+                                                   options.trace ? &std::cerr : nullptr,
+                                                   options.trace ? nullptr : &std::cerr);
   if (result.exitCode != 0) std::cerr << "turnroll-sim: " << result.error << '\n';
   return result.exitCode;
 }

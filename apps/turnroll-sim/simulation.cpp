@@ -44,7 +44,7 @@ class TemporaryFolder {
 }  // namespace
 
 RunResult RunSimulation(const Options& options, const host::Script* script, std::ostream& summaries,
-                        std::ostream* trace) {
+                        std::ostream* trace, std::ostream* log) {
   // Progress lives in --store DIR, or in a fresh folder that goes at the end.
   std::filesystem::path storeDir = options.storeDir;
   TemporaryFolder scratch;
@@ -75,7 +75,11 @@ RunResult RunSimulation(const Options& options, const host::Script* script, std:
                                    {"end", r.end}};
     summaries << line.dump() << '\n';
   };
-  if (trace) config.trace = [trace](std::string_view line) { *trace << line << '\n'; };
+  if (trace) {
+    config.trace = [trace](std::string_view line) { *trace << line << '\n'; };
+  } else if (log) {
+    config.log = [log](std::string_view line) { *log << "turnroll-sim: " << line << '\n'; };
+  }
   std::string error;
   std::unique_ptr<Session> session = Session::Open(config, &error);
   if (!session) return {2, error};

@@ -16,8 +16,10 @@ struct RunResult {
   std::string error;  // set when exitCode is not 0
 };
 
-// `summaries` gets the per-round lines; `trace` (may be null) the events.
+// `summaries` gets the per-round lines; `trace` (may be null) the events,
+// log lines among them; without a trace, `log` (may be null) gets the log
+// lines as they are.
 RunResult RunSimulation(const Options& options, const host::Script* script, std::ostream& summaries,
-                        std::ostream* trace);
+                        std::ostream* trace, std::ostream* log = nullptr);
 
 }  // namespace sim
