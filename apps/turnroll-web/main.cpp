@@ -39,6 +39,8 @@ EM_JS(void, turnroll_restart_page, (), { turnrollRestartPage(); });
 
 // Whether /progress is backed by IndexedDB (progress.js decided before main).
 EM_JS(int, turnroll_progress_kept, (), { return turnrollProgress.kept ? 1 : 0; });
+// Whether a bot's own store was mounted instead (progress.js, from the address).
+EM_JS(int, turnroll_progress_for_bot, (), { return turnrollProgress.dir === "/progress-bot" ? 1 : 0; });
 // The generations (of the sealed state loaded, of the last save) are shown
 // on turnrollProgress so a test can tell a reload found the saved state.
 EM_JS(void, turnroll_progress_opened, (double generation), {
@@ -393,7 +395,7 @@ void StartOptions(void* p) {
   // Without IndexedDB progress.js has said so once; the engine's in-memory
   // store stands in.
   if (turnroll_progress_kept()) {
-    config.progressFolder = "/progress";
+    config.progressFolder = turnroll_progress_for_bot() ? "/progress-bot" : "/progress";
     config.onProgressOpened = [](host::ProgressFolder& folder) {
       engine::FilePreferenceStore* store = folder.store.get();
       turnroll_progress_opened(static_cast<double>(store->generation()));

@@ -332,6 +332,26 @@ await check("progress: ending the tutorial is kept across a reload", async () =>
   assert.deepEqual(lines.filter((l) => /damaged|cannot|memory/.test(l)), []);
 });
 
+await check("progress: a ?bot= link plays on a store of its own, never on the player's", async () => {
+  const { p, errs } = await watchedPage(keeper);
+  await started(p);
+  const own = await p.evaluate(() => ({ ...window.turnrollProgress }));
+  assert.equal(own.dir, "/progress");
+  assert.ok(own.loadedGeneration > 0, "the player's progress was not there");
+  // The bot ends the tutorial, which saves, and that save is written back.
+  await p.goto(url + "?bot=perfect");
+  const bot = await waitStatus(p, () => {
+    const g = window.turnrollProgress;
+    return g && g.syncs > 0 && g.generation > 0 && !g.busy && !g.again && { ...g };
+  }, null, 120000);
+  assert.equal(bot.dir, "/progress-bot");
+  assert.equal(bot.loadedGeneration, 0, "the bot found the player's progress");
+  await started(p);
+  assert.equal(await p.evaluate(() => window.turnrollProgress.loadedGeneration), own.loadedGeneration,
+               "the bot's play reached the player's progress");
+  assert.deepEqual(errs, []);
+});
+
 await check("progress: a damaged stored slot is set aside, and the game still starts", async () => {
   const { p, errs, lines } = await watchedPage(keeper);
   await started(p);
