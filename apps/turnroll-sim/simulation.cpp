@@ -73,7 +73,7 @@ RunResult RunSimulation(const Options& options, const host::Script* script, std:
                                    {"gems", r.gems},
                                    {"seconds", Rounded(r.seconds)},
                                    {"end", r.end}};
-    summaries << line.dump() << '\n';
+    summaries << line.dump() << '\n' << std::flush;
   };
   if (trace) {
     config.trace = [trace](std::string_view line) { *trace << line << '\n'; };
@@ -85,11 +85,15 @@ RunResult RunSimulation(const Options& options, const host::Script* script, std:
   if (!session) return {2, error};
   engine::Engine& engine = session->engine();
   host::GameHost& host = session->host();
+  const RunResult cannotWrite{2, "cannot write the round lines to standard output"};
   while (session->now() < options.maxSeconds && !engine.quitRequested() && !host.finished()) {
     if (auto problem = session->Frame()) return {2, *problem};
+    if (!summaries) return cannotWrite;
+    if (const int signal = gStopSignal)
+      return {128 + signal, "stopped by signal " + std::to_string(signal)};
   }
   host.Stop();
-  summaries.flush();
+  if (!summaries.flush()) return cannotWrite;
 
   if (!options.dumpPath.empty()) {
     std::ofstream out(options.dumpPath);
