@@ -214,6 +214,15 @@ App* gApp = nullptr;
 
 void OnFrame(void* app) { static_cast<App*>(app)->Frame(); }
 
+}  // namespace
+
+// progress.js: a write-back to the browser's storage failed.
+extern "C" EMSCRIPTEN_KEEPALIVE void turnroll_progress_not_saved() {
+  if (gApp) gApp->platform.ProgressNotKept();
+}
+
+namespace {
+
 // The scene, once the language's fonts are in.
 void StartGame(App* app) {
   std::string error;
@@ -392,9 +401,11 @@ void StartOptions(void* p) {
   config.audio = app->audio.get();
   config.language =
       engine::Localization::LanguageForLocale(backends::web::WebPlatform::BrowserLanguage());
-  // Without IndexedDB progress.js has said so once; the engine's in-memory
-  // store stands in.
-  if (turnroll_progress_kept()) {
+  // Without IndexedDB progress.js has said so in the console and the player
+  // is told; the engine's in-memory store stands in.
+  if (!turnroll_progress_kept()) {
+    app->platform.ProgressNotKept();
+  } else {
     config.progressFolder = turnroll_progress_for_bot() ? "/progress-bot" : "/progress";
     config.onProgressOpened = [](host::ProgressFolder& folder) {
       engine::FilePreferenceStore* store = folder.store.get();

@@ -71,7 +71,10 @@ function turnrollSyncProgress() {
     p.busy = false;
     if (err) {
       // Once per page: a full disk fails every save after the first.
-      if (!p.failures) console.warn("progress: cannot write to this browser's storage (" + turnrollErrorText(err) + "); playing on, the last kept progress stays, newer is in memory until a save succeeds");
+      if (!p.failures) {
+        console.warn("progress: cannot write to this browser's storage (" + turnrollErrorText(err) + "); playing on, the last kept progress stays, newer is in memory until a save succeeds");
+        Module["_turnroll_progress_not_saved"]();
+      }
       p.failures++;
       p.failing = true;
     } else {
