@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 #include <tuple>
+#include <utility>
 
 namespace backends::gl {
 
@@ -313,10 +314,67 @@ std::string CheckCharacterMap(const Bytes& cmap) {
       const auto groups = sub.U32(12);
       return groups && sub.Has(16, std::uint64_t{*groups} * 12) ? "" : bad;
     }
-    case 2:
+    default:  // 2 and the rest: the parser stops on them
       return "its character map is of a kind the game does not read";
-    default:
-      return {};  // the parser finds no glyphs in it: texts fall back on other fonts
+  }
+}
+
+// A TrueType glyph's outline, read as the parser reads it, must end inside
+// the glyph's own bytes; a composite's parts must be simple outlines or
+// composites of them within a few levels (a part that names itself would
+// never end).
+struct Glyphs {
+  Bytes glyf;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> places;  // [from, to) in glyf
+};
+bool GlyphFits(const Glyphs& all, std::uint32_t glyph, int depth) {
+  if (glyph >= all.places.size()) return true;  // the parser draws nothing for it
+  const auto [from, to] = all.places[glyph];
+  if (from == to) return true;
+  const Bytes g = all.glyf.Sub(from, to - from);
+  const auto contours = g.U16(0);
+  if (!contours) return false;
+  const std::int16_t count = static_cast<std::int16_t>(*contours);
+  if (count == 0) return true;
+  if (count > 0) {
+    const std::uint64_t ends = 10, n = static_cast<std::uint64_t>(count);
+    const auto last = g.U16(ends + 2 * n - 2), instructions = g.U16(ends + 2 * n);
+    if (!last || !instructions) return false;
+    std::uint64_t at = ends + 2 * n + 2 + *instructions, xBytes = 0, yBytes = 0;
+    const std::uint64_t points = std::uint64_t{*last} + 1;
+    std::uint32_t flags = 0, repeat = 0;
+    for (std::uint64_t i = 0; i < points; ++i) {
+      if (repeat == 0) {
+        const auto f = g.U8(at++);
+        if (!f) return false;
+        flags = *f;
+        if (flags & 8) {
+          const auto r = g.U8(at++);
+          if (!r) return false;
+          repeat = *r;
+        }
+      } else {
+        --repeat;
+      }
+      xBytes += (flags & 2) ? 1 : (flags & 16) ? 0 : 2;
+      yBytes += (flags & 4) ? 1 : (flags & 32) ? 0 : 2;
+    }
+    return g.Has(at, xBytes + yBytes);
+  }
+  if (depth >= 8) return false;
+  std::uint64_t at = 10;
+  for (;;) {
+    const auto flags = g.U16(at), part = g.U16(at + 2);
+    if (!flags || !part || !(*flags & 2)) return false;  // only offsets, not matched points
+    at += 4 + ((*flags & 1) ? 4 : 2);
+    if (*flags & 8)
+      at += 2;
+    else if (*flags & 64)
+      at += 4;
+    else if (*flags & 128)
+      at += 8;
+    if (!g.Has(0, at) || !GlyphFits(all, *part, depth + 1)) return false;
+    if (!(*flags & 32)) return true;
   }
 }
 
@@ -394,12 +452,19 @@ std::string FontFileProblem(std::span<const unsigned char> data, int face) {
     const std::uint32_t size = format == 0 ? 2 : 4;
     if (t.loca.length < (std::uint64_t{glyphs} + 1) * size)
       return "its glyph locations are damaged";
+    Glyphs all{file.Sub(t.glyf.offset, t.glyf.length), {}};
+    all.places.reserve(glyphs);
     for (std::uint32_t g = 0; g < glyphs; ++g) {
       std::uint64_t from = *file.Get(t.loca.offset + std::uint64_t{g} * size, size);
       std::uint64_t to = *file.Get(t.loca.offset + std::uint64_t{g + 1} * size, size);
       if (format == 0) from *= 2, to *= 2;
-      if (from == to) continue;  // an empty glyph
-      if (to < from + 10 || to > t.glyf.length) return "its glyph outlines are damaged";
+      // Empty, or a header at least, inside the table.
+      if (from != to && (to < from + 10 || to > t.glyf.length))
+        return "its glyph outlines are damaged";
+      all.places.emplace_back(from, to);
+    }
+    for (std::uint32_t g = 0; g < glyphs; ++g) {
+      if (!GlyphFits(all, g, 0)) return "its glyph outlines are damaged";
     }
   } else {
     const std::string cff = CheckCff(file.Sub(t.cff.offset, t.cff.length), glyphs);

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -508,6 +509,38 @@ TEST_F(RendererTest, ADamagedFontFileFallsBackOnTheNextOne) {
     EXPECT_NE(log_[0].find(std::string("using ") + kLatin), std::string::npos) << log_[0];
     Draw();
     EXPECT_EQ(renderer_.counts().glyphs, 2);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// Bytes changed anywhere in the headers, maps or outlines: the font is
+// refused or drawn, never read past its end (what the sanitizer build
+// checks) and never stuck (a composite glyph made of itself).
+TEST_F(RendererTest, AFontWithChangedBytesIsRefusedOrDrawn) {
+  const char* icons =
+      "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
+  const std::filesystem::path dir = testing::TempDir() + "/changed-fonts";
+  std::filesystem::create_directories(dir);
+  std::minstd_rand random(7);
+  for (const char* font : {kLatin, icons}) {
+    if (!std::filesystem::exists(font)) continue;
+    std::ifstream in(font, std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (int i = 0; i < 40; ++i) {
+      std::string changed = whole;
+      for (int n = 1 + static_cast<int>(random() % 6); n > 0; --n) {
+        const size_t near = std::min<size_t>(changed.size(), 4096);
+        changed[random() % (random() % 4 == 0 ? changed.size() : near)] =
+            static_cast<char>(random());
+      }
+      const std::string path = (dir / (std::to_string(i) + ".ttf")).string();
+      std::ofstream(path, std::ios::binary) << changed;
+      const std::string name = "changed" + std::to_string(i) + font;
+      renderer_.AddFonts({{name, path}});
+      const engine::Font changedFont{name};
+      Label("Ag\u0416\ue5cd\ue87c", 0.3f, &changedFont);
+      Draw();
+    }
   }
   std::filesystem::remove_all(dir);
 }
