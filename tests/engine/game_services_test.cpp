@@ -175,7 +175,9 @@ TEST_F(GameServicesTest, AnUnreadableFileIsSaidOnceAndLeftAsItIs) {
     services.UnlockAchievement("plumo_score50");
     EXPECT_EQ(services.BestScore("Leaderboard"), 5) << "kept in memory";
     EXPECT_EQ(std::filesystem::symlink_status(file).type(), before);
-    if (readable) EXPECT_EQ(ReadAll(file), content);
+    if (readable) {
+      EXPECT_EQ(ReadAll(file), content);
+    }
     EXPECT_EQ(ReadAll(elsewhere.string()), std::filesystem::exists(elsewhere) ? kept : "");
     EXPECT_EQ(log.size(), 1u);
   }
