@@ -76,6 +76,8 @@ add_library(turnroll_render_setup STATIC ${CMAKE_SOURCE_DIR}/apps/turnroll/rende
 target_link_libraries(turnroll_render_setup PUBLIC turnroll_gl turnroll_host)
 add_executable(turnroll ${turnroll_app_sources})
 target_link_libraries(turnroll PRIVATE turnroll_host turnroll_gl turnroll_desktop turnroll_render_setup)
+# The images it draws (cmake/textures.cmake), also when it is built alone.
+add_dependencies(turnroll turnroll_textures)
 
 # Fonts: the glyphs the game can show, baked at build time from Debian's
 # fonts into distance-field atlases (tools/font_atlas). Latin in a display
@@ -177,6 +179,7 @@ if(TURNROLL_TESTS)
   add_executable(turnroll-frames ${frames_sources})
   target_link_libraries(turnroll-frames PRIVATE turnroll_sim turnroll_render_setup turnroll_desktop)
   target_compile_options(turnroll-frames PRIVATE -Wno-missing-field-initializers)
+  add_dependencies(turnroll-frames turnroll_textures)
   if(font_outputs)
     add_dependencies(turnroll-frames turnroll_fonts)
   endif()

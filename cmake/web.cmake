@@ -7,4 +7,8 @@ if(TURNROLL_TESTS)
            COMMAND sh -c "tools/web/build.sh && tools/web/browser-test.sh"
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   set_tests_properties(web.browser PROPERTIES LABELS web TIMEOUT 2700)
+  # The site's server on hostile paths; a second's work, so not labelled web.
+  add_test(NAME web.serve_answers_hostile_paths
+           COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/web/serve_test.py)
+  set_tests_properties(web.serve_answers_hostile_paths PROPERTIES TIMEOUT 60)
 endif()

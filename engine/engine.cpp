@@ -33,8 +33,7 @@ Engine::Engine(Platform& platform, uint64_t seed)
     : platform_(&platform),
       random_(seed),
       services_(
-          trace_, [this] { return time_.realTime; },
-          [this](std::string_view line) { platform_->Log(line); }),
+          trace_, [this] { return time_.realTime; }, [this](std::string_view line) { Log(line); }),
       scene_(std::make_unique<Scene>(*this)),
       screenWidth_(platform.screenWidth()),
       screenHeight_(platform.screenHeight()) {

@@ -1,13 +1,15 @@
 #include "host/script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "host/quote.h"
@@ -191,18 +193,34 @@ ScriptResult ParseScript(std::string_view text) {
 }
 
 ScriptResult LoadScript(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec))
-    return Fail("cannot read script '" + path + "': it is a directory");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail("cannot read script '" + path + "': " + std::strerror(errno));
-
-  // Read one byte past the limit so an oversized file is caught without
-  // loading all of it.
+  const auto cannot = [&](const std::string& why) {
+    return Fail("cannot read script '" + path + "': " + why);
+  };
+  // Never blocks: a pipe without a writer is refused, not waited on.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return cannot(std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool folder = S_ISDIR(st.st_mode);
+    ::close(fd);
+    return cannot(folder ? "it is a directory" : "it is not a regular file");
+  }
+  // One byte past the limit catches an oversized file without loading it.
   std::string text(kMaxScriptBytes + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad()) return Fail("cannot read script '" + path + "': read failed");
-  text.resize(static_cast<size_t>(in.gcount()));
+  size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      ::close(fd);
+      return cannot(std::strerror(error));
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  text.resize(got);
   if (text.size() > kMaxScriptBytes) return Fail("script '" + path + "' is larger than 1 MiB");
 
   ScriptResult result = ParseScript(text);

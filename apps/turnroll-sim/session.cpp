@@ -31,6 +31,7 @@ Session::Session(const SessionConfig& config, std::string* error)
       listener_(config.trace),
       frameSeconds_(1.0f / static_cast<float>(config.fps > 0 ? config.fps : 60)) {
   platform_.SetKind(config.platform);
+  platform_.onLog = config.log;
   host::HostConfig start;
   start.seed = config.seed;
   start.store = config.store;

@@ -46,6 +46,8 @@ struct SessionConfig {
   // The trace from the very start (what opening the store found included);
   // SetTraceListener replaces it.
   std::function<void(std::string_view)> trace;
+  // Each log line as it is logged (they are also kept in platform().log).
+  std::function<void(std::string_view)> log;
 };
 
 using host::StoreValueJson;

@@ -66,7 +66,7 @@ class TemporaryFolder {
 }  // namespace
 
 RunResult RunSimulation(const Options& options, const host::Script* script, std::ostream& summaries,
-                        std::ostream* trace) {
+                        std::ostream* trace, std::ostream* log) {
   // Progress lives in --store DIR, or in a fresh folder that goes at the end.
   std::filesystem::path storeDir = options.storeDir;
   TemporaryFolder scratch;
@@ -89,7 +89,9 @@ RunResult RunSimulation(const Options& options, const host::Script* script, std:
   config.botErrorMs = options.botErrorMs;
   config.script = script;
   config.rounds = options.rounds;
-  config.onRound = [&summaries](const RoundSummary& r) { summaries << RoundLine(r) << '\n'; };
+  config.onRound = [&summaries](const RoundSummary& r) {
+    summaries << RoundLine(r) << '\n' << std::flush;
+  };
   engine::durable::Folder replays;
   std::string replayError;
   int replaysSaved = 0;
@@ -104,17 +106,25 @@ RunResult RunSimulation(const Options& options, const host::Script* script, std:
       }
     };
   }
-  if (trace) config.trace = [trace](std::string_view line) { *trace << line << '\n'; };
+  if (trace) {
+    config.trace = [trace](std::string_view line) { *trace << line << '\n'; };
+  } else if (log) {
+    config.log = [log](std::string_view line) { *log << "turnroll-sim: " << line << '\n'; };
+  }
   std::string error;
   std::unique_ptr<Session> session = Session::Open(config, &error);
   if (!session) return {2, error};
   engine::Engine& engine = session->engine();
   host::GameHost& host = session->host();
+  const RunResult cannotWrite{2, "cannot write the round lines to standard output"};
   while (session->now() < options.maxSeconds && !engine.quitRequested() && !host.finished()) {
     if (auto problem = session->Frame()) return {2, *problem};
+    if (!summaries) return cannotWrite;
+    if (const int signal = gStopSignal)
+      return {128 + signal, "stopped by signal " + std::to_string(signal)};
   }
   host.Stop();
-  summaries.flush();
+  if (!summaries.flush()) return cannotWrite;
   if (!replayError.empty()) return {2, "cannot write a replay: " + replayError};
 
   if (!options.dumpPath.empty()) {

@@ -3,6 +3,7 @@
 // screen, replay), with one summary line per round.
 #pragma once
 
+#include <csignal>
 #include <ostream>
 #include <string>
 
@@ -16,9 +17,16 @@ struct RunResult {
   std::string error;  // set when exitCode is not 0
 };
 
-// `summaries` gets the per-round lines; `trace` (may be null) the events.
+// A signal's number, set by its handler: the run stops after the frame and
+// RunSimulation returns 128 + it, its temporary store removed.
+inline volatile std::sig_atomic_t gStopSignal = 0;
+
+// `summaries` gets the per-round lines (each flushed as its round ends; a
+// failed write ends the run with exit code 2); `trace` (may be null) the events,
+// log lines among them; without a trace, `log` (may be null) gets the log
+// lines as they are.
 RunResult RunSimulation(const Options& options, const host::Script* script, std::ostream& summaries,
-                        std::ostream* trace);
+                        std::ostream* trace, std::ostream* log = nullptr);
 
 // Plays the replay in `file` headless and writes its round line to
 // `summaries`. Exit 1 when a replay of this build and platform ends

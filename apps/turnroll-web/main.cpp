@@ -41,6 +41,8 @@ EM_JS(void, turnroll_restart_page, (), { turnrollRestartPage(); });
 
 // Whether /progress is backed by IndexedDB (progress.js decided before main).
 EM_JS(int, turnroll_progress_kept, (), { return turnrollProgress.kept ? 1 : 0; });
+// Whether a bot's own store was mounted instead (progress.js, from the address).
+EM_JS(int, turnroll_progress_for_bot, (), { return turnrollProgress.dir === "/progress-bot" ? 1 : 0; });
 // The generations (of the sealed state loaded, of the last save) are shown
 // on turnrollProgress so a test can tell a reload found the saved state.
 EM_JS(void, turnroll_progress_opened, (double generation), {
@@ -227,6 +229,15 @@ struct App {
 App* gApp = nullptr;
 
 void OnFrame(void* app) { static_cast<App*>(app)->Frame(); }
+
+}  // namespace
+
+// progress.js: a write-back to the browser's storage failed.
+extern "C" EMSCRIPTEN_KEEPALIVE void turnroll_progress_not_saved() {
+  if (gApp) gApp->platform.ProgressNotKept();
+}
+
+namespace {
 
 // The scene, once the language's fonts are in.
 void StartGame(App* app) {
@@ -440,10 +451,12 @@ void StartOptions(void* p) {
   config.audio = app->audio.get();
   config.language =
       engine::Localization::LanguageForLocale(backends::web::WebPlatform::BrowserLanguage());
-  // Without IndexedDB progress.js has said so once; the engine's in-memory
-  // store stands in.
-  if (turnroll_progress_kept()) {
-    config.progressFolder = "/progress";
+  // Without IndexedDB progress.js has said so in the console and the player
+  // is told; the engine's in-memory store stands in.
+  if (!turnroll_progress_kept()) {
+    app->platform.ProgressNotKept();
+  } else {
+    config.progressFolder = turnroll_progress_for_bot() ? "/progress-bot" : "/progress";
     config.onProgressOpened = [](host::ProgressFolder& folder) {
       engine::FilePreferenceStore* store = folder.store.get();
       turnroll_progress_opened(static_cast<double>(store->generation()));

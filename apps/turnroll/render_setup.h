@@ -10,8 +10,8 @@
 
 namespace turnroll {
 
-// Beside the binary's folder (build/bin/turnroll → build/assets), else
-// ./assets.
+// Beside the binary's folder (build/bin/turnroll → build/assets), never
+// the current folder; empty where the binary's place is not known.
 std::filesystem::path AssetDir();
 
 // Needs a current GL context. Missing fonts are logged and replaced by the

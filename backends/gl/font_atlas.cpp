@@ -1,9 +1,11 @@
 #include "backends/gl/font_atlas.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
+#include "backends/gl/font_file.h"
 #include "backends/gl/textures.h"
 
 // The web build ships only baked atlases and has no font files to fall back
@@ -29,14 +31,13 @@ FontAtlas::~FontAtlas() {
 
 bool FontAtlas::AddFont(const std::string& name, const std::string& path, int face,
                         const std::string& language, std::string& error) {
-  std::FILE* in = std::fopen(path.c_str(), "rb");
-  if (!in) {
-    error = "cannot open the font file " + path;
-    return false;
-  }
   if (!language.empty() && language != language_) {
     // Another language's own: read when that language comes.
-    std::fclose(in);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+      error = "cannot open the font file " + path;
+      return false;
+    }
     Font font;
     font.name = name;
     font.language = language;
@@ -45,19 +46,18 @@ bool FontAtlas::AddFont(const std::string& name, const std::string& path, int fa
     fonts_.push_back(std::move(font));
     return true;
   }
-  return Load(fonts_.emplace_back(), false, name, path, face, language, error, in);
+  std::vector<unsigned char> data;
+  if (!ReadFontFile(path, data, error)) return false;
+  return Load(fonts_.emplace_back(), false, name, path, face, language, error, std::move(data));
 }
 
 bool FontAtlas::Load(Font& font, bool late, const std::string& name, const std::string& path,
-                     int face, const std::string& language, std::string& error, std::FILE* in) {
+                     int face, const std::string& language, std::string& error,
+                     std::vector<unsigned char> data) {
   font.name = name;
   font.language = language;
   font.path.clear();
-  font.data.clear();
-  unsigned char chunk[4096];
-  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;)
-    font.data.insert(font.data.end(), chunk, chunk + n);
-  std::fclose(in);
+  font.data = std::move(data);
   // A source that cannot be read is taken out again (it is the last one).
   const auto drop = [&] {
     if (!late) {
@@ -80,8 +80,15 @@ bool FontAtlas::Load(Font& font, bool late, const std::string& name, const std::
   error = "this build draws only baked glyph atlases, not " + path;
   return drop();
 #else
+  // The parser believes every offset a file names: it only sees files
+  // that name nothing outside themselves.
+  const std::string problem = FontFileProblem(font.data, face);
+  if (!problem.empty()) {
+    error = "not a usable font, " + problem + ": " + path;
+    return drop();
+  }
   font.info = new stbtt_fontinfo;
-  const int offset = font.data.empty() ? -1 : stbtt_GetFontOffsetForIndex(font.data.data(), face);
+  const int offset = stbtt_GetFontOffsetForIndex(font.data.data(), face);
   if (offset < 0 || !stbtt_InitFont(font.info, font.data.data(), offset)) {
     delete font.info;
     font.info = nullptr;
@@ -239,10 +246,10 @@ void FontAtlas::SetLanguage(std::string_view language) {
 void FontAtlas::ReadLate(Font& font) {
   if (font.path.empty()) return;
   const std::string path = font.path;
-  std::FILE* in = std::fopen(path.c_str(), "rb");
+  std::vector<unsigned char> data;
   std::string why;
-  if (!in) why = "cannot open the font file " + path;
-  if (!in || !Load(font, true, font.name, path, font.face, font.language, why, in)) {
+  if (!ReadFontFile(path, data, why) ||
+      !Load(font, true, font.name, path, font.face, font.language, why, std::move(data))) {
     font.path.clear();  // tried once
     if (!lateErrors_.empty()) lateErrors_ += "; ";
     lateErrors_ += why;
@@ -313,7 +320,8 @@ const FontAtlas::Sourced& FontAtlas::FromSource(int font, uint32_t codepoint) {
   }
 #ifndef TURNROLL_BAKED_FONTS_ONLY
   const int index = stbtt_FindGlyphIndex(f.info, static_cast<int>(codepoint));
-  if (index != 0) {
+  // A character map may name glyphs the font does not have.
+  if (index > 0 && index < f.info->numGlyphs) {
     s.has = true;
     s.glyph = Render(f, index);
   }

@@ -15,7 +15,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -102,7 +101,7 @@ class FontAtlas {
   // Reads a source into `font`, a place in fonts_; one that cannot be read
   // leaves fonts_ (it is the last) or, read `late`, stays without glyphs.
   bool Load(Font& font, bool late, const std::string& name, const std::string& path, int face,
-            const std::string& language, std::string& error, std::FILE* in);
+            const std::string& language, std::string& error, std::vector<unsigned char> data);
   // Reads a language's own source the first time it is needed.
   void ReadLate(Font& font);
   bool AddBaked(Font& font, const std::string& path, std::string& error);

@@ -69,7 +69,14 @@ void Renderer::Shutdown() {
 void Renderer::AddFonts(const std::vector<FontFile>& fonts) {
   for (const FontFile& font : fonts) {
     std::string why;
-    if (!atlas_.AddFont(font.name, font.path, font.face, font.language, why)) log_("font: " + why);
+    if (atlas_.AddFont(font.name, font.path, font.face, font.language, why)) continue;
+    if (font.orPath.empty()) {
+      log_("font: " + why);
+      continue;
+    }
+    log_("font: " + why + "; using " + font.orPath);
+    if (!atlas_.AddFont(font.name, font.orPath, font.orFace, font.language, why))
+      log_("font: " + why);
   }
   fontIndex_.clear();  // a name unknown so far may be known now
 }

@@ -58,12 +58,15 @@ struct FrameRecord {
 // A font file and the name its texts know it by (engine::Font::name): a
 // baked atlas (".atlas") or a font file, `face` of a collection. A font
 // with a language (the localization's name) is that language's own: texts
-// take the glyphs their font lacks from it only in that language.
+// take the glyphs their font lacks from it only in that language. Where
+// the file cannot be used, the next one (`orPath`'s face `orFace`) is.
 struct FontFile {
   std::string name;
   std::string path;
   int face = 0;
   std::string language = {};
+  std::string orPath = {};
+  int orFace = 0;
 };
 
 class Renderer {

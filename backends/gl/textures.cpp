@@ -111,7 +111,7 @@ GLuint Textures::Get(const std::string& name) {
   GLuint t = white_;
   const std::string path = assetDir_ + "/textures/" + name + ".png";
   int w = 0, h = 0, n = 0;
-  if (unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4)) {
+  if (unsigned char* px = assetDir_.empty() ? nullptr : stbi_load(path.c_str(), &w, &h, &n, 4)) {
     t = MakeTexture(w, h, px, true);
     stbi_image_free(px);
   } else if (fetch_ && fetch_(name, path)) {

@@ -1,10 +1,13 @@
 // The platform for tests and the simulator: a fixed screen size, and toasts,
 // log lines, opened addresses, activity calls, shares, buzzes and the quit
 // request recorded for inspection. Nothing is drawn, so a share carries no picture.
-// Nothing ever leaves the process.
+// Nothing ever leaves the process, except log lines where `onLog` sends them
+// (the simulator's standard error).
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/platform/platform.h"
@@ -19,7 +22,10 @@ class HeadlessPlatform final : public engine::Platform {
   int screenHeight() const override { return height_; }
   void ShowToast(std::string_view text) override { toasts.emplace_back(text); }
   void Quit() override { quitRequested = true; }
-  void Log(std::string_view line) override { log.emplace_back(line); }
+  void Log(std::string_view line) override {
+    log.emplace_back(line);
+    if (onLog) onLog(line);
+  }
   engine::PlatformKind kind() const override { return kind_; }
   void OpenUrl(std::string_view url) override { openedUrls.emplace_back(url); }
   // There is no activity here: recorded, and the engine's stand-in runs.
@@ -47,6 +53,7 @@ class HeadlessPlatform final : public engine::Platform {
 
   std::vector<std::string> toasts;
   std::vector<std::string> log;
+  std::function<void(std::string_view)> onLog;
   std::vector<std::string> openedUrls;
   std::vector<std::string> activityCalls;
   struct Share {

@@ -14,7 +14,12 @@
 // later save would sync), hence turnrollWriteBack below.
 function turnrollErrorText(e) { return (e && (e.message || e.name || e.errno)) || String(e); }
 
-var turnrollProgress = { dir: "/progress", kept: false, syncs: 0, busy: false, again: false, failing: false,
+// A bot (?bot=, for tests and tools) plays on a store of its own, an
+// IndexedDB database of another name (IDBFS names it by the folder), never
+// on the visitor's progress.
+var turnrollProgress = { dir: typeof location !== "undefined" && new URLSearchParams(location.search).has("bot")
+                           ? "/progress-bot" : "/progress",
+                         kept: false, syncs: 0, busy: false, again: false, failing: false,
                          failures: 0, syncedGeneration: 0 };
 if (typeof window !== "undefined") window.turnrollProgress = turnrollProgress;
 
@@ -66,7 +71,10 @@ function turnrollSyncProgress() {
     p.busy = false;
     if (err) {
       // Once per page: a full disk fails every save after the first.
-      if (!p.failures) console.warn("progress: cannot write to this browser's storage (" + turnrollErrorText(err) + "); playing on, the last kept progress stays, newer is in memory until a save succeeds");
+      if (!p.failures) {
+        console.warn("progress: cannot write to this browser's storage (" + turnrollErrorText(err) + "); playing on, the last kept progress stays, newer is in memory until a save succeeds");
+        Module["_turnroll_progress_not_saved"]();
+      }
       p.failures++;
       p.failing = true;
     } else {

@@ -96,6 +96,12 @@ void WebPlatform::ShareFallbackDone(bool downloaded, bool copied) {
   ShowToast(toast);
 }
 
+void WebPlatform::ProgressNotKept() {
+  if (toldNotKept_) return;
+  toldNotKept_ = true;
+  ShowToast("Progress cannot be saved in this browser.\nIt is kept while this page is open.");
+}
+
 void WebPlatform::ShowToast(std::string_view text) {
   ScreenPlatform::ShowToast(text);
   Log("toast: " + std::string(text));

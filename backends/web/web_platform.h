@@ -29,6 +29,9 @@ class WebPlatform final : public desktop::ScreenPlatform {
 
   // The download-and-copy path's outcome, from the page: the toast.
   void ShareFallbackDone(bool downloaded, bool copied);
+  // Progress cannot be kept in this browser (no storage, or it failed): a
+  // player has no console, so a toast says so, once per launch.
+  void ProgressNotKept();
 
   // From a user agent string; a phone that is neither is Other.
   static engine::PlatformKind KindFromUserAgent(std::string_view userAgent);
@@ -39,6 +42,7 @@ class WebPlatform final : public desktop::ScreenPlatform {
   void Deliver(const Share& share) override;
 
   engine::PlatformKind kind_ = engine::PlatformKind::Other;
+  bool toldNotKept_ = false;
 };
 
 }  // namespace backends::web

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cstdio>
+#include <cstdint>
 #include <ctime>
+#include <vector>
 
 #include "engine/core/trace.h"
 #include "engine/storage/durable_file.h"
@@ -26,7 +27,7 @@ bool IsName(std::string_view s) {
 // A date from the file: before 1970 or after the year 9999 is not one.
 long long CheckedDate(long long when) { return when >= 0 && when <= 253402300799LL ? when : 0; }
 
-// More than any honest file: a bigger one is read this far.
+// More than any honest file holds (25 scores a board, a few boards).
 constexpr size_t kMaxFileBytes = 1 << 20;
 
 // The next field of `line` (split at white space), taken off it; empty at
@@ -66,6 +67,7 @@ GameServices::GameServices(Trace& trace, Clock clock, Logger log)
 void GameServices::UseFile(std::string file) {
   file_ = std::move(file);
   saveFailing_ = false;
+  keepFile_ = false;
   boards_.clear();
   unlocked_.clear();
   Load();
@@ -170,11 +172,23 @@ std::optional<long long> GameServices::UnlockedAt(std::string_view achievement) 
 // "unlock NAME", without dates.
 void GameServices::Load() {
   if (file_.empty()) return;
-  std::FILE* in = std::fopen(file_.c_str(), "rb");
-  if (!in) return;  // first launch
-  std::string text(kMaxFileBytes, '\0');
-  text.resize(std::fread(text.data(), 1, text.size(), in));
-  std::fclose(in);
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  switch (durable::ReadFile(file_, kMaxFileBytes, bytes, error)) {
+    case durable::ReadStatus::kMissing:
+      return;  // first launch
+    case durable::ReadStatus::kRead:
+      break;
+    case durable::ReadStatus::kTooLarge:
+    case durable::ReadStatus::kUnreadable:
+      // Records that may be there are not written over with fewer.
+      keepFile_ = true;
+      if (log_)
+        log_("game services: cannot read " + file_ + " (" + error +
+             "); this run's records are kept in memory and the file is left as it is");
+      return;
+  }
+  const std::string text(bytes.begin(), bytes.end());
   int bad = 0;
   for (size_t start = 0; start < text.size();) {
     size_t stop = text.find('\n', start);
@@ -217,7 +231,7 @@ void GameServices::Load() {
 }
 
 void GameServices::Save() {
-  if (file_.empty()) return;
+  if (file_.empty() || keepFile_) return;
   std::string records, error;
   auto score = [&](const char* kind, const std::string& name, const Score& s) {
     records += std::string(kind) + ' ' + name + ' ' + std::to_string(s.value) + ' ' +

@@ -3,7 +3,9 @@
 // achievements with theirs, written to their own file so they survive
 // restarts; a save that fails (a full disk) keeps the previous file and says
 // so in one log line. A damaged or edited file yields what can be read, and
-// the next save writes it whole again.
+// the next save writes it whole again; one that cannot be read at all (a
+// folder, a link, a pipe, no permission, too large) is said so once and left
+// as it is, the records living in memory for that run.
 //
 // Initialising signs in a moment later, without a callback, as a phone's
 // services do; a sign-in can fail (a setting, for tests and tools), and the
@@ -99,6 +101,7 @@ class GameServices {
   mutable double signInEnds_ = 0;
   mutable bool attemptFails_ = false;
   bool saveFailing_ = false;  // logs once per run of failed saves
+  bool keepFile_ = false;     // the file is there but could not be read
   std::map<std::string, Board, std::less<>> boards_;
   std::map<std::string, long long, std::less<>> unlocked_;  // name → when
 };

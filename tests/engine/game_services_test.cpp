@@ -2,11 +2,13 @@
 #include "engine/platform/game_services.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/core/trace.h"
 #include "engine/platform/services_screens.h"
@@ -132,6 +134,53 @@ TEST_F(GameServicesTest, ASaveFailingAtAnyStepKeepsTheOldRecords) {
   }
   EXPECT_TRUE(log.empty());
   EXPECT_EQ(Make().BestScore("Leaderboard"), 2);
+}
+
+// A file that is there but cannot be read may still hold the player's
+// records: it is named once and never written over.
+TEST_F(GameServicesTest, AnUnreadableFileIsSaidOnceAndLeftAsItIs) {
+  const std::filesystem::path elsewhere = dir / "elsewhere.txt";
+  const std::string kept = "best Leaderboard 77 100\n";
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    const char* why;
+  } cases[] = {
+      {"a folder", [&] { std::filesystem::create_directory(file); }, "not a regular file"},
+      {"a link",
+       [&] {
+         std::ofstream(elsewhere) << kept;
+         std::filesystem::create_symlink(elsewhere, file);
+       },
+       "symbolic link"},
+      {"a pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "not a regular file"},
+      {"too large", [&] { std::ofstream(file) << kept << std::string(2 << 20, '\n'); },
+       "larger than"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    c.make();
+    const auto before = std::filesystem::symlink_status(file).type();
+    // A pipe would wait for a writer, a folder throws.
+    const bool readable = std::filesystem::is_regular_file(file);
+    const std::string content = readable ? ReadAll(file) : "";
+    log.clear();
+    auto services = Make();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("cannot read " + file), std::string::npos) << log[0];
+    EXPECT_NE(log[0].find(c.why), std::string::npos) << log[0];
+    services.ReportScore("Leaderboard", 5);
+    services.UnlockAchievement("plumo_score50");
+    EXPECT_EQ(services.BestScore("Leaderboard"), 5) << "kept in memory";
+    EXPECT_EQ(std::filesystem::symlink_status(file).type(), before);
+    if (readable) {
+      EXPECT_EQ(ReadAll(file), content);
+    }
+    EXPECT_EQ(ReadAll(elsewhere.string()), std::filesystem::exists(elsewhere) ? kept : "");
+    EXPECT_EQ(log.size(), 1u);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "host/script.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -202,7 +203,11 @@ TEST_F(LoadScriptTest, ParseErrorsNameTheFileAndLine) {
 }
 
 TEST_F(LoadScriptTest, UnreadablePathsNameThePath) {
-  const std::vector<std::string> paths = {(dir_ / "missing.txt").string(), dir_.string()};
+  // A pipe with no writer would keep the app waiting for ever.
+  const std::string pipe = (dir_ / "pipe").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::vector<std::string> paths = {(dir_ / "missing.txt").string(), dir_.string(), pipe,
+                                          "/dev/null"};
   for (const auto& path : paths) {
     SCOPED_TRACE(path);
     ScriptResult result = LoadScript(path);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -153,6 +154,56 @@ TEST(Simulation, ADumpWithAStoredKeyThatIsNotUtf8IsWrittenWhole) {
       nlohmann::json::parse(DumpText(DumpState(session.engine(), session.controller())));
   EXPECT_EQ(state["store"]["Bad\xEF\xBF\xBDKey"], 3);
   EXPECT_TRUE(state["controller"].contains("gemCount"));
+}
+
+// A store the run cannot use is said on standard error: as a plain line, or
+// as a trace event when the trace is on, never both.
+TEST(Simulation, StoreProblemsAreLoggedAsLinesOrAsTraceEvents) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("turnroll-sim-log-test-" + std::to_string(::getpid()));
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    std::filesystem::path store;
+    const char* says;
+  } cases[] = {
+      {"a store that is a file", [&] { std::ofstream(dir / "file"); }, dir / "file",
+       "progress: cannot open"},
+      {"a services file that is a folder",
+       [&] { std::filesystem::create_directories(dir / "store" / "services.txt"); }, dir / "store",
+       "game services: cannot read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const bool traced : {false, true}) {
+      std::filesystem::remove_all(dir);
+      std::filesystem::create_directories(dir);
+      c.make();
+      Options options;
+      options.storeDir = c.store.string();
+      options.maxSeconds = 1;
+      options.trace = traced;
+      std::ostringstream summaries, trace, log;
+      const RunResult result =
+          RunSimulation(options, nullptr, summaries, traced ? &trace : nullptr, &log);
+      EXPECT_EQ(result.exitCode, 0) << result.error;
+      if (!traced) {
+        const std::string lines = log.str();
+        EXPECT_EQ(lines.find("turnroll-sim: " + std::string(c.says)), 0u) << lines;
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
+        continue;
+      }
+      EXPECT_EQ(log.str(), "");
+      int said = 0;
+      std::istringstream events(trace.str());
+      for (std::string line; std::getline(events, line);) {
+        const auto e = nlohmann::json::parse(line);
+        if (e["ev"] == "log" && e["text"].get<std::string>().find(c.says) == 0) ++said;
+      }
+      EXPECT_EQ(said, 1);
+    }
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Simulation, TwoRunsShareProgressThroughTheStoreFolder) {

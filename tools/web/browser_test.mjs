@@ -332,6 +332,30 @@ await check("progress: ending the tutorial is kept across a reload", async () =>
   assert.deepEqual(lines.filter((l) => /damaged|cannot|memory/.test(l)), []);
 });
 
+await check("progress: a ?bot= link plays on a store of its own, never on the player's", async () => {
+  const { p, errs } = await watchedPage(keeper);
+  await started(p);
+  // The player's last save, once none is in flight.
+  const own = await waitStatus(p, () => {
+    const g = window.turnrollProgress;
+    return g && !g.busy && !g.again && { ...g };
+  }, null, 30000);
+  assert.equal(own.dir, "/progress");
+  assert.ok(own.generation > 0, "the player's progress was not there");
+  // The bot ends the tutorial, which saves, and that save is written back.
+  await p.goto(url + "?bot=perfect");
+  const bot = await waitStatus(p, () => {
+    const g = window.turnrollProgress;
+    return g && g.syncs > 0 && g.generation > 0 && !g.busy && !g.again && { ...g };
+  }, null, 120000);
+  assert.equal(bot.dir, "/progress-bot");
+  assert.equal(bot.loadedGeneration, 0, "the bot found the player's progress");
+  await started(p);
+  assert.equal(await p.evaluate(() => window.turnrollProgress.loadedGeneration), own.generation,
+               "the bot's play reached the player's progress");
+  assert.deepEqual(errs, []);
+});
+
 await check("progress: a damaged stored slot is set aside, and the game still starts", async () => {
   const { p, errs, lines } = await watchedPage(keeper);
   await started(p);
@@ -364,6 +388,8 @@ await check("progress: without IndexedDB the game runs from memory and says so o
   await p.touchscreen.tap(195, 560);
   await p.waitForTimeout(1000);
   assert.deepEqual(lines.filter((l) => /progress/.test(l)), ["progress: kept in memory only in this browser (no IndexedDB)"]);
+  // A player sees no console: a toast tells them.
+  assert.equal(lines.filter((l) => /toast: Progress cannot be saved/.test(l)).length, 1, JSON.stringify(lines));
   assert.deepEqual(errs, []);
 });
 
@@ -920,6 +946,7 @@ await check("progress: storage full after a save: the game plays on, says so onc
   assert.ok(prog.generation > kept, "no save happened after storage filled up");
   assert.equal(prog.syncedGeneration, kept);
   assert.equal(lines.filter((l) => /progress: cannot write/.test(l)).length, 1, JSON.stringify(lines));
+  assert.equal(lines.filter((l) => /toast: Progress cannot be saved/.test(l)).length, 1, JSON.stringify(lines));
   await p.reload();
   await waitStatus(p, () => window.turnrollProgress && window.turnrollProgress.loadedGeneration !== undefined, null, 30000);
   assert.equal(await p.evaluate(() => window.turnrollProgress.loadedGeneration), kept);

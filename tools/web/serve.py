@@ -3,12 +3,15 @@
 
 Right MIME types for wasm and the manifest, the precompressed .gz beside a
 file when the browser accepts gzip, and no caching of the page and worker
-(the versioned files carry their own version)."""
+(the versioned files carry their own version). Every answer says
+nosniff; a folder without index.html is not listed (404), and a path with
+a NUL or another control character is a bad request (400)."""
 import argparse
 import functools
 import http.server
 import os
 import socket
+import urllib.parse
 
 TYPES = {
     ".wasm": "application/wasm", ".js": "text/javascript", ".html": "text/html; charset=utf-8",
@@ -21,6 +24,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, **TYPES}
 
     def send_head(self):
+        wanted = urllib.parse.unquote(self.path.split("?", 1)[0].split("#", 1)[0])
+        if any(ord(c) < 32 or ord(c) == 127 for c in wanted):
+            self.send_error(400, "Bad path")
+            return None
         path = self.translate_path(self.path)
         if os.path.isdir(path):
             path = os.path.join(path, "index.html")
@@ -36,7 +43,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             return f
         return super().send_head()
 
+    def list_directory(self, path):
+        self.send_error(404, "File not found")
+        return None
+
     def end_headers(self):
+        self.send_header("X-Content-Type-Options", "nosniff")
         name = os.path.basename(self.path.split("?")[0]) or "index.html"
         if name in ("index.html", "sw.js", "manifest.webmanifest") or "?v=" not in self.path:
             self.send_header("Cache-Control", "no-cache")

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -482,6 +483,66 @@ TEST_F(RendererTest, AFrameAllocatesNothingOnceItsGlyphsAndImagesAreIn) {
   const long long before = testsupport::AllocationCount();
   for (int i = 0; i < 10; ++i) Draw();
   EXPECT_EQ(testsupport::AllocationCount() - before, 0);
+}
+
+// A damaged font never reaches the parser: it is named in one line and the
+// next file takes its place.
+TEST_F(RendererTest, ADamagedFontFileFallsBackOnTheNextOne) {
+  if (!std::filesystem::exists(kLatin)) GTEST_SKIP() << "Debian's fonts are not installed";
+  std::ifstream in(kLatin, std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::filesystem::path dir = testing::TempDir() + "/damaged-fonts";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "folder.otf");
+  for (size_t size : {0, 4000, 5000, 100000})
+    std::ofstream(dir / (std::to_string(size) + ".otf"), std::ios::binary)
+        .write(whole.data(), static_cast<std::streamsize>(size));
+  const engine::Font bad{"bad"};
+  Label("OK", 0.5f, &bad);
+  for (const char* name : {"0.otf", "4000.otf", "5000.otf", "100000.otf", "folder.otf"}) {
+    SCOPED_TRACE(name);
+    log_.clear();
+    const std::string path = (dir / name).string();
+    renderer_.AddFonts({{"bad", path, 0, "", kLatin}});
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_NE(log_[0].find(path), std::string::npos) << log_[0];
+    EXPECT_NE(log_[0].find(std::string("using ") + kLatin), std::string::npos) << log_[0];
+    Draw();
+    EXPECT_EQ(renderer_.counts().glyphs, 2);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// Bytes changed anywhere in the headers, maps or outlines: the font is
+// refused or drawn, never read past its end (what the sanitizer build
+// checks) and never stuck (a composite glyph made of itself).
+TEST_F(RendererTest, AFontWithChangedBytesIsRefusedOrDrawn) {
+  const char* icons =
+      "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
+  const std::filesystem::path dir = testing::TempDir() + "/changed-fonts";
+  std::filesystem::create_directories(dir);
+  std::minstd_rand random(7);
+  for (const char* font : {kLatin, icons}) {
+    if (!std::filesystem::exists(font)) continue;
+    std::ifstream in(font, std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (int i = 0; i < 40; ++i) {
+      std::string changed = whole;
+      for (int n = 1 + static_cast<int>(random() % 6); n > 0; --n) {
+        const size_t near = std::min<size_t>(changed.size(), 4096);
+        changed[random() % (random() % 4 == 0 ? changed.size() : near)] =
+            static_cast<char>(random());
+      }
+      const std::string path = (dir / (std::to_string(i) + ".ttf")).string();
+      std::ofstream(path, std::ios::binary) << changed;
+      const std::string name = "changed" + std::to_string(i) + font;
+      renderer_.AddFonts({{name, path}});
+      const engine::Font changedFont{name};
+      Label("Ag\u0416\ue5cd\ue87c", 0.3f, &changedFont);
+      Draw();
+    }
+  }
+  std::filesystem::remove_all(dir);
 }
 
 // The game's own fonts, baked at build time.
