@@ -437,7 +437,7 @@ void StartOptions(void* p) {
     } else if (arg == "--bot-error-ms" && i + 1 < args.size()) {
       ++i;
       problem = host::ParseAmount(arg, value, "milliseconds", true, config.botErrorMs);
-    } else if (arg == "--replay-link" && i + 1 < argc) {
+    } else if (arg == "--replay-link" && i + 1 < args.size()) {
       app->replayLink = std::string(value);
       ++i;
     } else if (arg == "--trace") {
