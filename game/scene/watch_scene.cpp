@@ -124,7 +124,8 @@ WatchOffer& BuildWatchButtons(engine::Engine& engine, GameController& gc) {
     offer.shareButton = parts.root;
   }
 
-  // The main menu: one row under the tap prompt, in one place.
+  // The main menu: one row between the best score and the tap prompt, in one
+  // place; the middle of the screen is where a round is started.
   if (gc.mainMenuScreen && !gc.mainMenuSprites.empty() && gc.mainMenuSprites[0]) {
     const char* names[] = {kMenuWatchLastButton, kMenuWatchBestButton};
     const char* terms[] = {"WATCH REPLAY", "WATCH BEST"};
@@ -132,8 +133,8 @@ WatchOffer& BuildWatchButtons(engine::Engine& engine, GameController& gc) {
     for (size_t i = 0; i < 2; ++i) {
       ButtonSpec spec;
       spec.name = names[i];
-      spec.at = {i == 0 ? -column : column, 0.02f, 0};
-      spec.size = {0.86f, kit.Units(style.buttonHeight) * 0.74f, 0};
+      spec.at = {i == 0 ? -column : column, 0.49f, 0};
+      spec.size = {0.86f, kit.Units(style.buttonHeight) * 0.64f, 0};
       spec.radius = spec.size.y / 2;
       spec.look = RaisedLook(kit);
       spec.hasIcon = true;
