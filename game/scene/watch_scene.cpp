@@ -66,6 +66,26 @@ engine::ui::ButtonParts WatchButton(GameObject& parent, const ButtonSpec& spec,
   return parts;
 }
 
+// A one-line pill with its icon at the left; `height` is a share of the
+// style's button height, `icon` a share of the pill's.
+ButtonSpec Pill(const engine::ui::Kit& kit, const char* name, Vector3 at, float width, float height,
+                Icon icon, float iconShare, std::string caption) {
+  ButtonSpec spec;
+  spec.name = name;
+  spec.at = at;
+  spec.size = {width, kit.Units(kit.style().buttonHeight) * height, 0};
+  spec.radius = spec.size.y / 2;
+  spec.look = RaisedLook(kit);
+  spec.hasIcon = true;
+  spec.icon = icon;
+  spec.place = IconPlace::Left;
+  spec.iconSize = spec.size.y * iconShare;
+  spec.caption = std::move(caption);
+  spec.captionSize = kit.Units(kit.style().caption);
+  spec.captionLines = 1;
+  return spec;
+}
+
 }  // namespace
 
 WatchOffer& BuildWatchButtons(engine::Engine& engine, GameController& gc) {
@@ -103,19 +123,8 @@ WatchOffer& BuildWatchButtons(engine::Engine& engine, GameController& gc) {
 
   // Under the services' tray: the last round as a link.
   if (gc.mainScoreScreen && gc.scoreScreenBGs.size() > 8 && gc.scoreScreenBGs[8]) {
-    ButtonSpec spec;
-    spec.name = kShareReplayButton;
-    spec.at = {0, -1.615f, -0.01f};
-    spec.size = {1.2f, kit.Units(style.buttonHeight) * 0.66f, 0};
-    spec.radius = spec.size.y / 2;
-    spec.look = RaisedLook(kit);
-    spec.hasIcon = true;
-    spec.icon = Icon::Share;
-    spec.place = IconPlace::Left;
-    spec.iconSize = spec.size.y * 0.6f;
-    spec.caption = words.Get("SHARE REPLAY");
-    spec.captionSize = kit.Units(style.caption);
-    spec.captionLines = 1;
+    const ButtonSpec spec = Pill(kit, kShareReplayButton, {0, -1.615f, -0.01f}, 1.2f, 0.66f,
+                                 Icon::Share, 0.6f, words.Get("SHARE REPLAY"));
     auto parts = ScreensKit().Button(*gc.mainScoreScreen, spec, layers::kUi, 0.05f,
                                      [&offer] { offer.ShareReplayBtn(); });
     parts.background->gameObject().AddComponent<engine::ui::FadeWith>().sprite =
@@ -131,19 +140,8 @@ WatchOffer& BuildWatchButtons(engine::Engine& engine, GameController& gc) {
     const char* terms[] = {"WATCH REPLAY", "WATCH BEST"};
     const float column = 0.46f;
     for (size_t i = 0; i < 2; ++i) {
-      ButtonSpec spec;
-      spec.name = names[i];
-      spec.at = {i == 0 ? -column : column, 0.49f, 0};
-      spec.size = {0.86f, kit.Units(style.buttonHeight) * 0.64f, 0};
-      spec.radius = spec.size.y / 2;
-      spec.look = RaisedLook(kit);
-      spec.hasIcon = true;
-      spec.icon = Icon::Play;
-      spec.place = IconPlace::Left;
-      spec.iconSize = spec.size.y * 0.58f;
-      spec.caption = words.Get(terms[i]);
-      spec.captionSize = kit.Units(style.caption);
-      spec.captionLines = 1;
+      const ButtonSpec spec = Pill(kit, names[i], {i == 0 ? -column : column, 0.49f, 0}, 0.86f,
+                                   0.64f, Icon::Play, 0.58f, words.Get(terms[i]));
       auto parts = WatchButton(*gc.mainMenuScreen, spec, *gc.mainMenuSprites[0], offer,
                                static_cast<WatchChoice>(i));
       offer.menuButtons[i] = parts.root;
