@@ -8,11 +8,17 @@
 #
 #   bench/compare.sh            every row (builds what is missing)
 #   bench/compare.sh logic web  only the rows whose script names match
+#   TURNROLL_BENCH_CPUS=6-8 bench/compare.sh   on three cores of one's choosing
 set -eu
 cd "$(dirname "$0")/.."
 
 cores=$(nproc)
-if [ "$cores" -ge 3 ] && command -v taskset >/dev/null 2>&1; then
+if [ -n "${TURNROLL_BENCH_CPUS:-}" ]; then
+  # Three cores of the caller's choosing, e.g. "6-8" beside other work.
+  export TURNROLL_BENCH_PIN="taskset -c $TURNROLL_BENCH_CPUS"
+  export TURNROLL_BENCH_CORES=3
+  where="three pinned cores ($TURNROLL_BENCH_CPUS of $cores, chosen by TURNROLL_BENCH_CPUS)"
+elif [ "$cores" -ge 3 ] && command -v taskset >/dev/null 2>&1; then
   # The last three cores: the first ones take most of the system's work.
   first=$((cores - 3))
   export TURNROLL_BENCH_CPUS="$first-$((cores - 1))"
