@@ -92,8 +92,10 @@ set(font_dir ${CMAKE_BINARY_DIR}/assets/fonts)
 add_executable(turnroll-bake-font-atlas ${CMAKE_SOURCE_DIR}/tools/font_atlas/bake_font_atlas.cpp
                                         ${CMAKE_SOURCE_DIR}/backends/gl/glyph_field.cpp)
 target_include_directories(turnroll-bake-font-atlas PRIVATE ${CMAKE_SOURCE_DIR} ${TURNROLL_STB_DIR})
-find_package(ZLIB REQUIRED)
-target_link_libraries(turnroll-bake-font-atlas PRIVATE ZLIB::ZLIB)
+find_path(TURNROLL_ZOPFLI_INCLUDE zopfli/zopfli.h REQUIRED)
+find_library(TURNROLL_ZOPFLI_LIBRARY zopfli REQUIRED)
+target_include_directories(turnroll-bake-font-atlas PRIVATE ${TURNROLL_ZOPFLI_INCLUDE})
+target_link_libraries(turnroll-bake-font-atlas PRIVATE ${TURNROLL_ZOPFLI_LIBRARY})
 target_compile_options(turnroll-bake-font-atlas PRIVATE -Wno-missing-field-initializers
                        -Wno-sign-compare -Wno-unused-function)
 set(terms ${CMAKE_SOURCE_DIR}/assets/i18n/terms.csv)

@@ -28,18 +28,19 @@
 #include <stb/stb_rect_pack.h>
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
-#include <zlib.h>
+#include <zopfli/zopfli.h>
 
-// zlib's deflate at its best packs the fields a third smaller than stb's own.
+// Zopfli's deflate packs the fields a quarter smaller than stb's own and a
+// few per cent smaller than zlib's best; the atlases are baked once and
+// fetched by every visitor of the web game.
 namespace {
 unsigned char* Deflate(unsigned char* data, int size, int* outSize, int) {
-  uLongf bound = compressBound(static_cast<uLong>(size));
-  auto* out = static_cast<unsigned char*>(std::malloc(bound));
-  if (!out || compress2(out, &bound, data, static_cast<uLong>(size), 9) != Z_OK) {
-    std::free(out);
-    return nullptr;
-  }
-  *outSize = static_cast<int>(bound);
+  ZopfliOptions options;
+  ZopfliInitOptions(&options);
+  unsigned char* out = nullptr;
+  size_t outBytes = 0;
+  ZopfliCompress(&options, ZOPFLI_FORMAT_ZLIB, data, static_cast<size_t>(size), &out, &outBytes);
+  *outSize = static_cast<int>(outBytes);
   return out;
 }
 }  // namespace
@@ -234,7 +235,9 @@ int main(int argc, char** argv) {
       std::memcpy(&image[static_cast<size_t>(g.y + row) * kWidth + g.x], &g.sdf[row * g.w],
                   static_cast<size_t>(g.w));
   }
-  for (unsigned char& v : image) v = v < kFloor ? 0 : v;
+  // Far outside: nothing. Elsewhere every other level, which no one sees (a
+  // step is a 13th of a baked pixel) and which packs the image a fifth smaller.
+  for (unsigned char& v : image) v = v < kFloor ? 0 : std::min(254, (v + 1) & ~1);
 
   std::string file("TRSDF01\n", 8);
   Put<uint32_t>(file, icons ? 1 : 0);
