@@ -17,6 +17,7 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 namespace game {
@@ -239,6 +240,9 @@ std::optional<Replay> DecodeReplay(std::span<const std::uint8_t> bytes, std::str
   r.end = static_cast<ReplayEnd>(b);
   r.frames = static_cast<std::uint32_t>(v);
   r.seconds = std::bit_cast<float>(static_cast<std::uint32_t>(seconds));
+  // Compared with the round played again and printed: a number, and not
+  // before the start.
+  if (!std::isfinite(r.seconds) || r.seconds < 0) return bad("a bad result");
 
   // Every run takes two bytes at least, so no count can ask for more than
   // the bytes could hold: a damaged count cannot make a huge allocation.

@@ -3,7 +3,9 @@
 // huge allocation.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,11 @@ void Reseal(std::vector<uint8_t>& bytes) {
   }
   crc = ~crc;
   for (int k = 0; k < 4; ++k) bytes[bytes.size() - 4 + k] = static_cast<uint8_t>(crc >> (8 * k));
+}
+
+void SetSeconds(std::vector<uint8_t>& bytes, size_t at, float seconds) {
+  const auto bits = std::bit_cast<uint32_t>(seconds);
+  for (int k = 0; k < 4; ++k) bytes[at + k] = static_cast<uint8_t>(bits >> (8 * k));
 }
 
 void ExpectRefused(const std::vector<uint8_t>& bytes, const std::string& why) {
@@ -117,6 +124,20 @@ TEST(ReplayFormat, RefusesDamagedTruncatedAndForeignBytes) {
          // The end's byte: after the start's eight fields in nine bytes
          // (1200 gems take two) and the points and gems.
          b[30 + 9 + 2] = 9;
+         Reseal(b);
+       },
+       "bad result"},
+      // The seconds' four bytes follow the end's byte and the frame count
+      // (541 frames take two).
+      {"seconds that are not a number",
+       [](auto& b) {
+         SetSeconds(b, 44, std::numeric_limits<float>::quiet_NaN());
+         Reseal(b);
+       },
+       "bad result"},
+      {"seconds before the round began",
+       [](auto& b) {
+         SetSeconds(b, 44, -1.0f);
          Reseal(b);
        },
        "bad result"},
