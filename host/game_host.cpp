@@ -109,7 +109,37 @@ GameHost::~GameHost() {
 
 std::unique_ptr<GameHost> GameHost::Start(engine::Platform& platform, const HostConfig& config,
                                           std::string* error) {
-  std::unique_ptr<GameHost> host(new GameHost(platform, config));
+  Starting starting(platform, config);
+  while (starting.Next()) {
+  }
+  return starting.Finish(error);
+}
+
+GameHost::Starting::Starting(engine::Platform& platform, HostConfig config)
+    : config_(std::move(config)), host_(new GameHost(platform, config_)) {}
+
+std::unique_ptr<GameHost> GameHost::Starting::Finish(std::string* error) {
+  if (!host_ && error) *error = error_;
+  return std::move(host_);
+}
+
+bool GameHost::Starting::Next() {
+  if (!host_ || step_ > 2) return false;
+  switch (step_++) {
+    case 0:
+      return StartStores();
+    case 1:
+      StartScene();
+      return true;
+    default:
+      StartServices();
+      return false;
+  }
+}
+
+bool GameHost::Starting::StartStores() {
+  const HostConfig& config = config_;
+  std::unique_ptr<GameHost>& host = host_;
   engine::Engine& engine = *host->engine_;
 
   // 1. The progress folder, so the game starts from what was saved.
@@ -158,12 +188,11 @@ std::unique_ptr<GameHost> GameHost::Start(engine::Platform& platform, const Host
   if (!loaded) {
     engine.Log("localization: " + problem);
   } else if (!words.SetLanguage(config.language)) {
-    if (error) {
-      std::string known;
-      for (const auto& name : words.languages()) known += (known.empty() ? "" : ", ") + name;
-      *error = "unknown language " + Quote(config.language) + " (known: " + known + ")";
-    }
-    return nullptr;
+    std::string known;
+    for (const auto& name : words.languages()) known += (known.empty() ? "" : ", ") + name;
+    error_ = "unknown language " + Quote(config.language) + " (known: " + known + ")";
+    host.reset();
+    return false;
   }
 
   // 3. The only addresses the game may open, and the studio's pages for
@@ -172,7 +201,13 @@ std::unique_ptr<GameHost> GameHost::Start(engine::Platform& platform, const Host
   engine.SetAllowedUrls(game::AllowedAddresses(settings));
   engine.SetActivityStandIn(std::string(game::kFacebookTesohaMethod), settings.tesohaFacebookURL);
   engine.SetActivityStandIn(std::string(game::kTwitterTesohaMethod), settings.tesohaTwitterURL);
+  return true;
+}
 
+void GameHost::Starting::StartScene() {
+  const HostConfig& config = config_;
+  std::unique_ptr<GameHost>& host = host_;
+  engine::Engine& engine = *host->engine_;
   // 4. The scene, woken; the game starts on the first frame. The
   // main-thread dispatcher installs itself once the scene is up.
   engine.RunAtApplicationStart(&game::MainThreadDispatcher::Initialize);
@@ -193,7 +228,13 @@ std::unique_ptr<GameHost> GameHost::Start(engine::Platform& platform, const Host
       }
     };
   }
+}
 
+void GameHost::Starting::StartServices() {
+  const HostConfig& config = config_;
+  std::unique_ptr<GameHost>& host = host_;
+  engine::Engine& engine = *host->engine_;
+  engine::Localization& words = engine.localization();
   // 5. The publisher SDK's house stand-in.
   host->sdk_ = std::make_unique<sdk::HouseSdk>(
       engine, config.ads,
@@ -211,7 +252,6 @@ std::unique_ptr<GameHost> GameHost::Start(engine::Platform& platform, const Host
     play.botErrorMs = config.botErrorMs;
     host->autoplay_.emplace(engine, *host->controller_, play, config.script, config.onRound);
   }
-  return host;
 }
 
 std::optional<std::string> GameHost::Frame(double now, float dt,

@@ -85,6 +85,26 @@ class GameHost {
   // is logged and the game runs, with its progress in memory.
   static std::unique_ptr<GameHost> Start(engine::Platform& platform, const HostConfig& config,
                                          std::string* error);
+  // The same start in its three steps (progress and language; the scene;
+  // the SDK and autoplay), for a front end that hands the page its input
+  // back between them: Next() runs one and says whether another is left,
+  // then Finish() gives the host, or null with the reason in `error`.
+  class Starting {
+   public:
+    Starting(engine::Platform& platform, HostConfig config);
+    bool Next();
+    std::unique_ptr<GameHost> Finish(std::string* error);
+
+   private:
+    bool StartStores();  // false when the language is not one of the texts'
+    void StartScene();
+    void StartServices();
+
+    HostConfig config_;
+    std::unique_ptr<GameHost> host_;
+    int step_ = 0;
+    std::string error_;
+  };
   ~GameHost();
   GameHost(const GameHost&) = delete;
   GameHost& operator=(const GameHost&) = delete;

@@ -83,6 +83,9 @@ EM_JS(int, turnroll_share_link, (const char* fragment), {
   if (navigator.clipboard) navigator.clipboard.writeText(url).catch(function () {});
   return 1;
 });
+// The end of a start-up step, as a User Timing mark for a profile
+// (bench/web/start_trace.mjs); nothing is printed.
+EM_JS(void, turnroll_mark, (const char* step), { performance.mark("turnroll:" + UTF8ToString(step)); });
 EM_JS(void, turnroll_trace_line, (const char* line), { console.log("trace: " + UTF8ToString(line)); });
 
 // A file of the site, fetched into the virtual file system as this build's
@@ -121,6 +124,7 @@ struct App {
   backends::web::WebCanvas canvas;
   std::unique_ptr<backends::gl::Renderer> renderer;
   std::unique_ptr<backends::desktop::OpenALAudio> audio;
+  std::unique_ptr<host::GameHost::Starting> starting;  // the game's start, between its steps
   std::unique_ptr<host::GameHost> host;  // after the audio device: the engine plays on it
   std::vector<backends::gl::FontFile> fonts = FontFiles(host::BaseFontFiles());
   // The site's files being fetched: the language's own fonts (the game
@@ -184,6 +188,7 @@ struct App {
   void Frame() {
     const double now = backends::web::WebCanvas::Now();
     const double dt = first ? 0 : now - last;
+    const bool firstFrame = first;
     first = false;
     last = now;
     platform.SetNow(now - launch);
@@ -219,6 +224,7 @@ struct App {
     // Nothing drawn (no context): a share goes without its picture.
     if (platform.shareWaiting()) platform.FrameDrawn([](engine::Screenshot&) {});
     PublishStatus();
+    if (firstFrame) turnroll_mark("frame");
     if ((platform.quitRequested() || engine.quitRequested()) && !quitting) {
       quitting = true;
       turnroll_restart_page();
@@ -239,21 +245,46 @@ extern "C" EMSCRIPTEN_KEEPALIVE void turnroll_progress_not_saved() {
 
 namespace {
 
-// The scene, once the language's fonts are in.
-void StartGame(App* app) {
-  std::string error;
+// Start-up in pieces, each its own task, so that none holds the page's
+// input for long: the context; the renderer; the sound; the options (and
+// the language's own fonts fetched, where it has them); then the game's own
+// start, one of its steps a task. setTimeout, not a frame: nothing is drawn
+// before the game runs.
+void Later(void (*step)(void*), App* app) { emscripten_async_call(step, app, 0); }
+
+void RunGame(App* app);
+
+void StartStep(void* p) {
+  App* app = static_cast<App*>(p);
   // The scene fits its view to the screen when it wakes, so the engine must
   // know the canvas's size before the first frame.
   int width = 0, height = 0;
   app->canvas.SyncSize(width, height);
   app->platform.SetScreenSize(width, height);
-  app->host = host::GameHost::Start(app->platform, app->config, &error);
+  if (app->starting->Next()) {
+    turnroll_mark("game-step");
+    Later(StartStep, app);
+    return;
+  }
+  std::string error;
+  app->host = app->starting->Finish(&error);
+  app->starting.reset();
   if (!app->host) {
     app->Log(error);
     EM_ASM({ turnrollFailed(UTF8ToString($0)); }, error.c_str());
     return;
   }
+  turnroll_mark("game");
+  RunGame(app);
+}
 
+// The game's start, once the language's fonts are in.
+void StartGame(App* app) {
+  app->starting = std::make_unique<host::GameHost::Starting>(app->platform, app->config);
+  Later(StartStep, app);
+}
+
+void RunGame(App* app) {
   app->canvas.SetEvents({[app](bool hidden) {
                            app->hidden = hidden;
                            app->UpdatePause();
@@ -377,13 +408,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void turnroll_web_back() {
   if (gApp) gApp->canvas.BackPressed();
 }
 
-// Start-up in pieces, each its own task, so that none holds the page's
-// input for long: the context, then the renderer and the sound, then the
-// options and the game (fetching the language's fonts first where it has
-// its own). setTimeout, not a frame: nothing is drawn before the game runs.
-void Later(void (*step)(void*), App* app) { emscripten_async_call(step, app, 0); }
-
 void StartOptions(void* p);
+void StartSound(void* p);
 
 void StartDrawing(void* p) {
   App* app = static_cast<App*>(p);
@@ -391,8 +417,15 @@ void StartDrawing(void* p) {
     EM_ASM({ turnrollFailed("this browser cannot draw the game"); });
     return;
   }
+  turnroll_mark("renderer");
+  Later(StartSound, app);
+}
+
+void StartSound(void* p) {
+  App* app = static_cast<App*>(p);
   app->audio =
       std::make_unique<backends::desktop::OpenALAudio>([app](std::string_view l) { app->Log(l); });
+  turnroll_mark("sound");
   Later(StartOptions, app);
 }
 
@@ -407,6 +440,7 @@ int main(int argc, char** argv) {
     EM_ASM({ turnrollFailed(UTF8ToString($0)); }, error.c_str());
     return 1;
   }
+  turnroll_mark("context");
   Later(StartDrawing, app);
   return 0;
 }

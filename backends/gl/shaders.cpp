@@ -185,50 +185,53 @@ void main() {
 
 const char* kQuadNames[kQuadKinds] = {"backdrop", "sprite", "text", "shape"};
 
-GLuint Compile(GLenum type, const char* const* sources, int count, std::string& error) {
+GLuint Compile(GLenum type, const char* const* sources, int count) {
   GLuint shader = glCreateShader(type);
   glShaderSource(shader, count, sources, nullptr);
   glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    error = std::string("a shader does not compile on this GPU: ") + log;
-    glDeleteShader(shader);
-    return 0;
-  }
   return shader;
 }
 
-// Both shaders are the parts given, the last one different.
+// Why a shader did not compile, or "" when it did.
+std::string CompileError(GLuint shader) {
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok) return "";
+  char log[1024] = {};
+  glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+  return std::string("a shader does not compile on this GPU: ") + log;
+}
+
+// Both shaders are the parts given, the last one different. Only the link
+// is asked how it went: each such question waits until the driver (in a
+// browser, the GPU process) has caught up, and a shader that does not
+// compile fails the link too, whose answer then asks the shaders why.
 GLuint Link(const char* const* parts, int count, const char* vertex, const char* fragment,
             std::string& error) {
   std::vector<const char*> sources(parts, parts + count);
   sources.push_back(vertex);
-  GLuint vs = Compile(GL_VERTEX_SHADER, sources.data(), count + 1, error);
-  if (!vs) return 0;
+  const GLuint vs = Compile(GL_VERTEX_SHADER, sources.data(), count + 1);
   sources.back() = fragment;
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, sources.data(), count + 1, error);
-  if (!fs) {
-    glDeleteShader(vs);
-    return 0;
-  }
+  const GLuint fs = Compile(GL_FRAGMENT_SHADER, sources.data(), count + 1);
   GLuint program = glCreateProgram();
   glAttachShader(program, vs);
   glAttachShader(program, fs);
   glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
   GLint ok = 0;
   glGetProgramiv(program, GL_LINK_STATUS, &ok);
   if (!ok) {
-    char log[1024] = {};
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    error = std::string("a shader program does not link on this GPU: ") + log;
+    error = CompileError(vs);
+    if (error.empty()) error = CompileError(fs);
+    if (error.empty()) {
+      char log[1024] = {};
+      glGetProgramInfoLog(program, sizeof log, nullptr, log);
+      error = std::string("a shader program does not link on this GPU: ") + log;
+    }
     glDeleteProgram(program);
-    return 0;
+    program = 0;
   }
+  glDeleteShader(vs);
+  glDeleteShader(fs);
   return program;
 }
 

@@ -46,14 +46,18 @@ bool WebCanvas::Open(const char* selector, std::string& error) {
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
   glfwWindowHint(GLFW_DEPTH_BITS, 24);
   glfwWindowHint(GLFW_SAMPLES, 4);
-  double cssW = 0, cssH = 0;
-  emscripten_get_element_css_size(selector, &cssW, &cssH);
-  window_ = glfwCreateWindow(std::max(1, static_cast<int>(cssW)),
-                             std::max(1, static_cast<int>(cssH)), "Turnroll", nullptr, nullptr);
+  // At the backing store's size (the page made its buffer at that size):
+  // GLFW sets the canvas to what it is given, and any change would make the
+  // context's buffers again.
+  int pixelW = 0, pixelH = 0;
+  PixelSize(selector, pixelW, pixelH);
+  window_ = glfwCreateWindow(pixelW, pixelH, "Turnroll", nullptr, nullptr);
   if (!window_) {
     error = "this browser offers no WebGL2";
     return false;
   }
+  width_ = pixelW;
+  height_ = pixelH;
   glfwMakeContextCurrent(window_);
   turnroll_drop_glfw_touch();
 
@@ -81,12 +85,21 @@ bool WebCanvas::Open(const char* selector, std::string& error) {
 
 double WebCanvas::Now() { return emscripten_get_now() / 1000.0; }
 
+void WebCanvas::PixelSize(const char* selector, int& width, int& height, double* cssWidth,
+                          double* cssHeight) {
+  double cssW = 0, cssH = 0;
+  emscripten_get_element_css_size(selector, &cssW, &cssH);
+  const double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, kMaxPixelRatio);
+  width = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
+  height = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
+  if (cssWidth) *cssWidth = cssW;
+  if (cssHeight) *cssHeight = cssH;
+}
+
 void WebCanvas::SyncSize(int& width, int& height) {
   double cssW = 0, cssH = 0;
-  emscripten_get_element_css_size(selector_.c_str(), &cssW, &cssH);
-  const double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, kMaxPixelRatio);
-  const int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
-  const int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
+  int w = 0, h = 0;
+  PixelSize(selector_.c_str(), w, h, &cssW, &cssH);
   if (w != width_ || h != height_) {
     emscripten_set_canvas_element_size(selector_.c_str(), w, h);
     width_ = w;

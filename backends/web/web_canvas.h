@@ -60,6 +60,9 @@ class WebCanvas {
   static int OnFocus(int type, const EmscriptenFocusEvent* e, void* self);
   static int OnContext(int type, const void* reserved, void* self);
   void PointerAt(double cssX, double cssY);
+  // The backing store's size for the canvas's CSS size now (and that size).
+  static void PixelSize(const char* selector, int& width, int& height, double* cssWidth = nullptr,
+                        double* cssHeight = nullptr);
 
   std::string selector_;
   GLFWwindow* window_ = nullptr;

@@ -86,6 +86,47 @@ TEST(GameHost, AnUnknownLanguageIsRefusedBeforeAnythingIsBuilt) {
   EXPECT_NE(error.find("German"), std::string::npos) << error;  // the known ones are listed
 }
 
+// The web starts the game a step a task: the same game as a start in one go
+// (same trace, frame for frame), and an unknown language stops the first step.
+TEST(GameHost, AStartInStepsIsTheSameGameAsAStartAtOnce) {
+  auto run = [](bool stepped) {
+    backends::HeadlessPlatform platform;
+    std::vector<std::string> lines;
+    HostConfig config;
+    config.seed = 7;
+    config.bot = BotKind::Perfect;
+    config.trace = [&lines](std::string_view line) { lines.emplace_back(line); };
+    std::unique_ptr<GameHost> host;
+    std::string error;
+    if (stepped) {
+      GameHost::Starting starting(platform, config);
+      int steps = 1;
+      while (starting.Next()) ++steps;
+      EXPECT_EQ(steps, 3);
+      EXPECT_FALSE(starting.Next());
+      host = starting.Finish(&error);
+    } else {
+      host = GameHost::Start(platform, config, &error);
+    }
+    EXPECT_TRUE(host) << error;
+    if (!host) return lines;
+    for (int i = 0; i < 600; ++i) host->Frame(i / 60.0, 1 / 60.0f, {});
+    return lines;
+  };
+  const std::vector<std::string> atOnce = run(false);
+  EXPECT_GT(atOnce.size(), 10u);
+  EXPECT_EQ(run(true), atOnce);
+
+  backends::HeadlessPlatform platform;
+  HostConfig config;
+  config.language = "Klingon";
+  GameHost::Starting starting(platform, config);
+  EXPECT_FALSE(starting.Next());
+  std::string error;
+  EXPECT_EQ(starting.Finish(&error), nullptr);
+  EXPECT_NE(error.find("unknown language 'Klingon'"), std::string::npos) << error;
+}
+
 TEST(GameHost, ThePlatformKindCanBeOverridden) {
   backends::HeadlessPlatform platform;
   HostConfig config;
