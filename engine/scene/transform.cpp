@@ -8,18 +8,25 @@ namespace engine {
 
 const Matrix4& Transform::localToWorld() const {
   if (stale_ & kMatrixStale) {
-    const Matrix4 local = Matrix4::TRS(localPosition_, localRotation_, localScale_);
-    world_ = parent_ ? parent_->localToWorld() * local : local;
-    stale_ &= ~kMatrixStale;
+    if (stale_ & kLocalStale) {
+      local_ = Matrix4::TRS(localPosition_, localRotation_, localScale_);
+    } else if (stale_ & kTranslationStale) {
+      // What TRS writes there; the rest of it depends on rotation and scale only.
+      local_.m[3][0] = localPosition_.x;
+      local_.m[3][1] = localPosition_.y;
+      local_.m[3][2] = localPosition_.z;
+    }
+    world_ = parent_ ? parent_->localToWorld() * local_ : local_;
+    stale_ &= ~(kMatrixStale | kLocalStale | kTranslationStale);
   }
   return world_;
 }
 
-void Transform::MarkStale() {
-  if (stale_ == kAllStale) return;
-  stale_ = kAllStale;
+void Transform::MarkStale(uint8_t world) {
+  if ((stale_ & world) == world) return;
+  stale_ |= world;
   ++version_;
-  for (Transform* child : children_) child->MarkStale();
+  for (Transform* child : children_) child->MarkStale(world);
 }
 
 Vector3 Transform::position() const {
@@ -28,7 +35,7 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(Vector3 world) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
-  MarkStale();
+  Moved();
 }
 
 Quaternion Transform::rotation() const {
@@ -41,7 +48,7 @@ Quaternion Transform::rotation() const {
 
 void Transform::SetRotation(Quaternion world) {
   localRotation_ = (parent_ ? parent_->rotation().Inverse() * world : world).Normalized();
-  MarkStale();
+  Changed(kMatrixStale | kRotationStale);
 }
 
 Vector3 Transform::lossyScale() const {
@@ -71,7 +78,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent_->children_.capacity() < 8) parent_->children_.reserve(8);
     parent_->children_.push_back(this);
   }
-  MarkStale();
+  MarkStale(kAllStale);
   owner_->RefreshActiveInHierarchy();
   if (worldPositionStays) {
     SetPosition(worldPos);
@@ -79,7 +86,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Vector3 ps = parent_ ? parent_->lossyScale() : Vector3{1, 1, 1};
     localScale_ = {SafeDivide(worldScale.x, ps.x), SafeDivide(worldScale.y, ps.y),
                    SafeDivide(worldScale.z, ps.z)};
-    MarkStale();
+    Changed(kMatrixStale | kScaleStale);
   }
 }
 
@@ -88,7 +95,7 @@ void Transform::DetachFromParent() {
   auto& siblings = parent_->children_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   parent_ = nullptr;
-  MarkStale();
+  MarkStale(kAllStale);
   owner_->RefreshActiveInHierarchy();
 }
 
@@ -96,7 +103,7 @@ void Transform::Translate(Vector3 offset, Space space) {
   const Vector3 worldOffset = space == Space::Self ? rotation() * offset : offset;
   if (!parent_) {
     localPosition_ += worldOffset;
-    MarkStale();
+    Moved();
     return;
   }
   // Into the parent's frame: undo its rotation, then its scale.
@@ -104,14 +111,14 @@ void Transform::Translate(Vector3 offset, Space space) {
   const Vector3 s = parent_->lossyScale();
   localPosition_ += Vector3{s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0,
                             s.z != 0 ? local.z / s.z : 0};
-  MarkStale();
+  Moved();
 }
 
 void Transform::Rotate(Vector3 eulerDegrees, Space space) {
   const Quaternion delta = Quaternion::Euler(eulerDegrees);
   if (space == Space::Self) {
     localRotation_ = (localRotation_ * delta).Normalized();
-    MarkStale();
+    Changed(kMatrixStale | kRotationStale);
   } else {
     SetRotation(delta * rotation());
   }
