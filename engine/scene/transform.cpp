@@ -16,8 +16,21 @@ const Matrix4& Transform::localToWorld() const {
       local_.m[3][1] = localPosition_.y;
       local_.m[3][2] = localPosition_.z;
     }
-    world_ = parent_ ? parent_->localToWorld() * local_ : local_;
-    stale_ &= ~(kMatrixStale | kLocalStale | kTranslationStale);
+    if (!parent_) {
+      world_ = local_;
+    } else if (stale_ & (kBasisStale | kLocalStale)) {
+      world_ = parent_->localToWorld() * local_;
+    } else {
+      // Only moved, here or above: the rotation and scale columns are what
+      // they were. The translation as the full product sums it.
+      const Matrix4& p = parent_->localToWorld();
+      for (int row = 0; row < 3; ++row) {
+        float sum = 0;
+        for (int k = 0; k < 4; ++k) sum += p.m[k][row] * local_.m[3][k];
+        world_.m[3][row] = sum;
+      }
+    }
+    stale_ &= ~(kMatrixStale | kBasisStale | kLocalStale | kTranslationStale);
   }
   return world_;
 }
@@ -48,7 +61,7 @@ Quaternion Transform::rotation() const {
 
 void Transform::SetRotation(Quaternion world) {
   localRotation_ = (parent_ ? parent_->rotation().Inverse() * world : world).Normalized();
-  Changed(kMatrixStale | kRotationStale);
+  Changed(kTurned);
 }
 
 Vector3 Transform::lossyScale() const {
@@ -86,7 +99,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Vector3 ps = parent_ ? parent_->lossyScale() : Vector3{1, 1, 1};
     localScale_ = {SafeDivide(worldScale.x, ps.x), SafeDivide(worldScale.y, ps.y),
                    SafeDivide(worldScale.z, ps.z)};
-    Changed(kMatrixStale | kScaleStale);
+    Changed(kScaled);
   }
 }
 
@@ -118,7 +131,7 @@ void Transform::Rotate(Vector3 eulerDegrees, Space space) {
   const Quaternion delta = Quaternion::Euler(eulerDegrees);
   if (space == Space::Self) {
     localRotation_ = (localRotation_ * delta).Normalized();
-    Changed(kMatrixStale | kRotationStale);
+    Changed(kTurned);
   } else {
     SetRotation(delta * rotation());
   }

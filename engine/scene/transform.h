@@ -8,7 +8,8 @@
 // descendants are stale too, so marking stops at one that already is. Each
 // marking also bumps a version number, so that a reader (the physics' world
 // shapes) can tell cheaply whether anything moved. The local matrix is kept
-// too: after a move only its translation is written again.
+// too: after a move only its translation is written again, and below a move
+// only the world matrix's translation is worked out again.
 #pragma once
 
 #include <cstdint>
@@ -42,17 +43,17 @@ class Transform {
   Quaternion localRotation() const { return localRotation_; }
   void SetLocalRotation(Quaternion q) {
     localRotation_ = q.Normalized();
-    Changed(kMatrixStale | kRotationStale);
+    Changed(kTurned);
   }
   Vector3 localEulerAngles() const { return localRotation_.EulerAngles(); }
   void SetLocalEulerAngles(Vector3 e) {
     localRotation_ = Quaternion::Euler(e);
-    Changed(kMatrixStale | kRotationStale);
+    Changed(kTurned);
   }
   Vector3 localScale() const { return localScale_; }
   void SetLocalScale(Vector3 s) {
     localScale_ = s;
-    Changed(kMatrixStale | kScaleStale);
+    Changed(kScaled);
   }
 
   Vector3 position() const;
@@ -109,16 +110,20 @@ class Transform {
   Vector3 localPosition_{};
   Quaternion localRotation_{};
   Vector3 localScale_{1, 1, 1};
-  // The first three are the world values; the last two the local matrix's,
-  // set only with kMatrixStale: all of it, or only its translation.
+  // The first four are the world values (the matrix, and of it the rotation
+  // and scale columns too); the last two the local matrix's, set only with
+  // kMatrixStale: all of it, or only its translation.
   enum : uint8_t {
     kMatrixStale = 1,
     kRotationStale = 2,
     kScaleStale = 4,
-    kAllStale = 7,
-    kLocalStale = 8,
-    kTranslationStale = 16,
+    kBasisStale = 8,
+    kAllStale = 15,
+    kLocalStale = 16,
+    kTranslationStale = 32,
   };
+  static constexpr uint8_t kTurned = kMatrixStale | kBasisStale | kRotationStale;
+  static constexpr uint8_t kScaled = kMatrixStale | kBasisStale | kScaleStale;
   mutable Matrix4 local_;
   mutable Matrix4 world_;
   mutable Quaternion worldRotation_{};
