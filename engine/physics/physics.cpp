@@ -159,7 +159,14 @@ bool Physics::Test(const Collider& ca, const Shape& a, const Collider& cb, const
   if (ca.shape() == ShapeKind::Sphere && cb.shape() == ShapeKind::Sphere) {
     return Overlaps(a.sphere, b.sphere);
   }
-  return ca.shape() == ShapeKind::Sphere ? Overlaps(a.sphere, b.box) : Overlaps(b.sphere, a.box);
+  // The ball against the blocks: most are far, as for two boxes.
+  const bool aIsSphere = ca.shape() == ShapeKind::Sphere;
+  const WorldSphere& sphere = aIsSphere ? a.sphere : b.sphere;
+  const Shape& box = aIsSphere ? b : a;
+  const Vector3 d = box.box.center - sphere.center;
+  const float reach = (std::fabs(sphere.radius) + box.bound) * 1.01f + 1e-3f;
+  if (Dot(d, d) > reach * reach) return false;
+  return Overlaps(sphere, box.box);
 }
 
 bool Physics::Refresh(size_t i) {
