@@ -127,8 +127,7 @@ void Transform::Translate(Vector3 offset, Space space) {
   Moved();
 }
 
-void Transform::Rotate(Vector3 eulerDegrees, Space space) {
-  const Quaternion delta = Quaternion::Euler(eulerDegrees);
+void Transform::TurnBy(const Quaternion& delta, Space space) {
   if (space == Space::Self) {
     localRotation_ = (localRotation_ * delta).Normalized();
     Changed(kTurned);

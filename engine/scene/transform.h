@@ -78,7 +78,11 @@ class Transform {
   // scale) or in world axes.
   void Translate(Vector3 offset, Space space = Space::Self);
   // Turns by Euler degrees about this object's own axes or the world axes.
-  void Rotate(Vector3 eulerDegrees, Space space = Space::Self);
+  void Rotate(Vector3 eulerDegrees, Space space = Space::Self) {
+    TurnBy(Quaternion::Euler(eulerDegrees), space);
+  }
+  // The same, by the turn those degrees make (for a turn worked out once).
+  void TurnBy(const Quaternion& delta, Space space = Space::Self);
 
   Vector3 forward() const { return rotation() * Vector3{0, 0, 1}; }
   Vector3 up() const { return rotation() * Vector3{0, 1, 0}; }
