@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/physics/collider.h"
+
 namespace engine {
 
 // ---- GameObject / Component / ObjectRef out-of-line parts -----------------
@@ -14,7 +16,7 @@ Engine& GameObject::engine() const { return scene_->engine(); }
 void Component::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
   if (enabled && owner_) owner_->scene().MayStart();
-  LiveSetChanges::Note();
+  if (!owner_ || owner_->holdsCollider_) LiveSetChanges::Note();
   enabled_ = enabled;
 }
 
@@ -26,7 +28,7 @@ void GameObject::RefreshActiveInHierarchy() {
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
   scene_->slotActive_[index_] = now;
-  LiveSetChanges::Note();
+  if (holdsCollider_) LiveSetChanges::Note();
   if (now) scene_->MayStart();
   for (Transform* child : transform_.children()) child->gameObject().RefreshActiveInHierarchy();
 }
@@ -41,6 +43,7 @@ void GameObject::SetActive(bool active) {
 
 Component& GameObject::Attach(std::unique_ptr<Component> component) {
   component->owner_ = this;
+  if (dynamic_cast<Collider*>(component.get())) holdsCollider_ = true;
   Component& ref = *component;
   components_.push_back(std::move(component));
   scene_->OnComponentAdded(ref);
