@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/engine.h"
 
@@ -158,7 +159,14 @@ bool Physics::Test(const Collider& ca, const Shape& a, const Collider& cb, const
   if (ca.shape() == ShapeKind::Sphere && cb.shape() == ShapeKind::Sphere) {
     return Overlaps(a.sphere, b.sphere);
   }
-  return ca.shape() == ShapeKind::Sphere ? Overlaps(a.sphere, b.box) : Overlaps(b.sphere, a.box);
+  // The ball against the blocks: most are far, as for two boxes.
+  const bool aIsSphere = ca.shape() == ShapeKind::Sphere;
+  const WorldSphere& sphere = aIsSphere ? a.sphere : b.sphere;
+  const Shape& box = aIsSphere ? b : a;
+  const Vector3 d = box.box.center - sphere.center;
+  const float reach = (std::fabs(sphere.radius) + box.bound) * 1.01f + 1e-3f;
+  if (Dot(d, d) > reach * reach) return false;
+  return Overlaps(sphere, box.box);
 }
 
 bool Physics::Refresh(size_t i) {
@@ -170,18 +178,43 @@ bool Physics::Refresh(size_t i) {
   return RefreshShape(i) || !wasLive;
 }
 
+namespace {
+// Bit for bit: a shape that comes out the same need not be tested again.
+template <class T>
+bool Same(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+// The world matrix's rotation and scale columns, which alone give a box's
+// axes and extents.
+bool SameBasis(const Matrix4& m, const float (&basis)[11]) {
+  return std::memcmp(&m.m[0][0], basis, sizeof basis) == 0;
+}
+}  // namespace
+
 bool Physics::RefreshShape(size_t i) {
   Shape& shape = shapes_[i];
   const Collider& c = *colliders_[i];
   const uint32_t version = c.transform().version();
+  bool changed = true;
   if (c.shape() == ShapeKind::Box) {
     const auto& box = static_cast<const BoxCollider&>(c);
     if (shape.known && shape.version == version && shape.center == box.center &&
         shape.size == box.size) {
       return false;
     }
-    shape.box = WorldBox(box);
-    shape.bound = shape.box.half.Length();
+    const Matrix4& m = box.transform().localToWorld();
+    if (shape.known && shape.size == box.size && SameBasis(m, shape.basis)) {
+      // Only moved (a block sliding along the track): the axes and extents stay.
+      const Vector3 center = m.TransformPoint(box.center);
+      changed = !Same(center, shape.box.center);
+      shape.box.center = center;
+    } else {
+      const OrientedBox world = WorldBox(box);
+      changed = !shape.known || !Same(world, shape.box);
+      shape.box = world;
+      shape.bound = shape.box.half.Length();
+      std::memcpy(shape.basis, &m.m[0][0], sizeof shape.basis);
+    }
     shape.size = box.size;
   } else {
     const auto& sphere = static_cast<const SphereCollider&>(c);
@@ -189,13 +222,16 @@ bool Physics::RefreshShape(size_t i) {
         shape.size.x == sphere.radius) {
       return false;
     }
-    shape.sphere = WorldSphereOf(sphere);
+    // A ball spinning in place keeps its world sphere.
+    const WorldSphere world = WorldSphereOf(sphere);
+    changed = !shape.known || !Same(world, shape.sphere);
+    shape.sphere = world;
     shape.size = {sphere.radius, 0, 0};
   }
   shape.version = version;
   shape.center = c.center;
   shape.known = true;
-  return true;
+  return changed;
 }
 
 void Physics::Rescan() {

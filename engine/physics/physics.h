@@ -13,8 +13,9 @@
 // pairs that can are kept in a list, rebuilt only when a collider comes or
 // goes or one's layer or mask changes, and a step computes world shapes only
 // for colliders in that list. A world shape is rebuilt only when its
-// transform or its own size moved since the last step, and a pair is tested
-// again only when one of its two shapes changed. Which colliders are live
+// transform or its own size moved since the last step (and only its centre
+// when the transform just moved), and a pair is tested again only when one of
+// its two shapes came out different. Which colliders are live
 // and which pairs can meet is worked out again only after a change that can
 // alter it (see LiveSetChanges); otherwise a step looks at the live
 // colliders and their pairs alone, and a frame where nothing moves costs a
@@ -96,6 +97,9 @@ class Physics {
     uint32_t version = 0;   // of the transform, when the shape was computed
     Vector3 center, size;   // the collider's own values then (size.x: a sphere's radius)
     float bound = 0;        // a box's circumscribed radius, for a quick miss
+    // A box's world matrix where its axes came from: the rotation and scale
+    // columns (the first eleven floats).
+    float basis[11] = {};
     OrientedBox box;
     WorldSphere sphere;
   };

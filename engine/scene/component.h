@@ -15,10 +15,10 @@ class Collider;
 class Engine;
 
 // Counts the changes that can change which colliders are live or which of
-// them can meet: an object's activity in the hierarchy, a component switched
-// on or off, a layer or a collider's mask set. The physics rescans its lists
-// only when the count moved. One count for the process: another engine's
-// change costs a rescan, never a miss.
+// them can meet: the activity in the hierarchy of an object with a collider,
+// a component on one switched on or off, a layer or a collider's mask set. The physics rescans its
+// lists only when the count moved. One count for the process: another engine's change costs a
+// rescan, never a miss.
 class LiveSetChanges {
  public:
   static uint64_t count() { return count_; }

@@ -96,6 +96,7 @@ class GameObject {
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
  private:
+  friend class Component;
   friend class ObjectRef;
   friend class Scene;
   friend class Transform;
@@ -112,6 +113,9 @@ class GameObject {
   uint32_t layer_ = 0;
   bool active_ = true;
   bool activeInHierarchy_ = true;
+  // A collider is attached: only then does a change of activity matter to
+  // the physics' live set.
+  bool holdsCollider_ = false;
   bool destroyPending_ = false;
   Transform transform_{*this};
   std::vector<std::unique_ptr<Component>> components_;

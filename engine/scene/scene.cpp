@@ -1,8 +1,9 @@
 #include "engine/scene/scene.h"
 
 #include <algorithm>
-#include <cstring>
 #include <exception>
+
+#include "engine/physics/collider.h"
 
 namespace engine {
 
@@ -15,7 +16,7 @@ Engine& GameObject::engine() const { return scene_->engine(); }
 void Component::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
   if (enabled && owner_) owner_->scene().MayStart();
-  LiveSetChanges::Note();
+  if (!owner_ || owner_->holdsCollider_) LiveSetChanges::Note();
   enabled_ = enabled;
 }
 
@@ -27,7 +28,7 @@ void GameObject::RefreshActiveInHierarchy() {
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
   scene_->slotActive_[index_] = now;
-  LiveSetChanges::Note();
+  if (holdsCollider_) LiveSetChanges::Note();
   if (now) scene_->MayStart();
   for (Transform* child : transform_.children()) child->gameObject().RefreshActiveInHierarchy();
 }
@@ -42,6 +43,7 @@ void GameObject::SetActive(bool active) {
 
 Component& GameObject::Attach(std::unique_ptr<Component> component) {
   component->owner_ = this;
+  if (dynamic_cast<Collider*>(component.get())) holdsCollider_ = true;
   Component& ref = *component;
   components_.push_back(std::move(component));
   scene_->OnComponentAdded(ref);
@@ -161,6 +163,10 @@ void Scene::DestroyNow(GameObject& object) {
     pendingAwake_.erase(std::remove(pendingAwake_.begin(), pendingAwake_.end(), raw),
                         pendingAwake_.end());
   }
+  if (!object.components_.empty()) {
+    const uint32_t index = object.index_;
+    std::erase_if(updaters_, [index](const Updater& u) { return u.slot == index; });
+  }
   Slot& slot = slots_[object.index_];
   ++slot.generation;
   freeSlots_.push_back(object.index_);
@@ -214,6 +220,7 @@ void Scene::RunStarts() {
     if (c->owner_->activeInHierarchy() && c->enabled_) {
       pendingStart_[i] = nullptr;
       c->started_ = true;
+      AddUpdater(*c);
       c->Start();
     }
   }
@@ -225,37 +232,42 @@ void Scene::RunStarts() {
   pendingStart_.resize(kept);
 }
 
+void Scene::AddUpdater(Component& component) {
+  const GameObject& object = *component.owner_;
+  uint32_t index = 0;
+  while (object.components_[index].get() != &component) ++index;
+  const Updater entry{object.index_, index, &component};
+  const auto at = std::lower_bound(updaters_.begin(), updaters_.end(), entry,
+                                   [](const Updater& a, const Updater& b) {
+                                     return a.slot != b.slot ? a.slot < b.slot : a.index < b.index;
+                                   });
+  updaters_.insert(at, entry);
+}
+
 void Scene::RunUpdates() {
-  const size_t count = slots_.size();
-  for (size_t i = 0; i < count; ++i) {
-    // Most slots are free or inactive: eight at a time where none is active.
-    if ((i & 7) == 0 && i + 8 <= count) {
-      uint64_t eight;
-      std::memcpy(&eight, &slotActive_[i], sizeof eight);
-      if (eight == 0) {
-        i += 7;
-        continue;
-      }
+  // Components start only before this loop, so the list holds still while it
+  // runs; what an Update switches on or off is seen by the checks below, as
+  // the slot walk saw it.
+  bool prune = false;
+  for (size_t i = 0; i < updaters_.size(); ++i) {
+    const Updater& entry = updaters_[i];
+    if (!slotActive_[entry.slot]) continue;
+    Component& component = *entry.component;
+    if (!component.enabled_ || component.noUpdate_) continue;
+    // One component's fault must not stop the game: it is reported and the
+    // others still run.
+    try {
+      component.Update();
+    } catch (const std::exception& e) {
+      if (listener_) listener_->OnUpdateFailed(component, e.what());
+    } catch (...) {
+      if (listener_) listener_->OnUpdateFailed(component, "an exception of unknown type");
     }
-    if (!slotActive_[i]) continue;
-    GameObject* object = slots_[i].object.get();
-    for (size_t c = 0; c < object->components_.size(); ++c) {
-      Component& component = *object->components_[c];
-      if (component.started_ && component.enabled_ && !component.noUpdate_) {
-        // One component's fault must not stop the game: it is reported and
-        // the others still run.
-        try {
-          component.Update();
-        } catch (const std::exception& e) {
-          if (listener_) listener_->OnUpdateFailed(component, e.what());
-        } catch (...) {
-          if (listener_) listener_->OnUpdateFailed(component, "an exception of unknown type");
-        }
-      }
-      // Update may deactivate its own object.
-      if (!object->activeInHierarchy()) break;
-    }
+    prune |= component.noUpdate_;
   }
+  // Components without an Update of their own leave the list after their
+  // first call.
+  if (prune) std::erase_if(updaters_, [](const Updater& u) { return u.component->noUpdate_; });
 }
 
 }  // namespace engine

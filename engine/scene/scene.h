@@ -43,7 +43,7 @@ class SceneListener {
 
 class Scene {
  public:
-  explicit Scene(Engine& engine) : engine_(&engine) {}
+  explicit Scene(Engine& engine) : engine_(&engine) { updaters_.reserve(512); }
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
   ~Scene();
@@ -93,6 +93,15 @@ class Scene {
   void OnComponentAdded(Component& component);
   void DestroyNow(GameObject& object);
   void NotifyDeactivated(GameObject& object);
+  void AddUpdater(Component& component);
+
+  // A started component that may have an Update of its own, by the slot of
+  // its object and its place there: the update loop walks these instead of
+  // every slot and component, in the same order.
+  struct Updater {
+    uint32_t slot, index;
+    Component* component;
+  };
 
   Engine* engine_;
   SceneListener* listener_ = nullptr;
@@ -104,6 +113,7 @@ class Scene {
   std::vector<Component*> pendingAwake_;
   std::vector<Component*> pendingStart_;
   std::vector<GameObject*> pendingDestroy_;
+  std::vector<Updater> updaters_;  // sorted by (slot, index)
   size_t liveCount_ = 0;
   uint64_t startChances_ = 0, startChancesSeen_ = 0;
   int instantiating_ = 0;  // nesting of Instantiate calls

@@ -8,18 +8,38 @@ namespace engine {
 
 const Matrix4& Transform::localToWorld() const {
   if (stale_ & kMatrixStale) {
-    const Matrix4 local = Matrix4::TRS(localPosition_, localRotation_, localScale_);
-    world_ = parent_ ? parent_->localToWorld() * local : local;
-    stale_ &= ~kMatrixStale;
+    if (stale_ & kLocalStale) {
+      local_ = Matrix4::TRS(localPosition_, localRotation_, localScale_);
+    } else if (stale_ & kTranslationStale) {
+      // What TRS writes there; the rest of it depends on rotation and scale only.
+      local_.m[3][0] = localPosition_.x;
+      local_.m[3][1] = localPosition_.y;
+      local_.m[3][2] = localPosition_.z;
+    }
+    if (!parent_) {
+      world_ = local_;
+    } else if (stale_ & (kBasisStale | kLocalStale)) {
+      world_ = parent_->localToWorld() * local_;
+    } else {
+      // Only moved, here or above: the rotation and scale columns are what
+      // they were. The translation as the full product sums it.
+      const Matrix4& p = parent_->localToWorld();
+      for (int row = 0; row < 3; ++row) {
+        float sum = 0;
+        for (int k = 0; k < 4; ++k) sum += p.m[k][row] * local_.m[3][k];
+        world_.m[3][row] = sum;
+      }
+    }
+    stale_ &= ~(kMatrixStale | kBasisStale | kLocalStale | kTranslationStale);
   }
   return world_;
 }
 
-void Transform::MarkStale() {
-  if (stale_ == kAllStale) return;
-  stale_ = kAllStale;
+void Transform::MarkStale(uint8_t world) {
+  if ((stale_ & world) == world) return;
+  stale_ |= world;
   ++version_;
-  for (Transform* child : children_) child->MarkStale();
+  for (Transform* child : children_) child->MarkStale(world);
 }
 
 Vector3 Transform::position() const {
@@ -28,7 +48,7 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(Vector3 world) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
-  MarkStale();
+  Moved();
 }
 
 Quaternion Transform::rotation() const {
@@ -41,7 +61,7 @@ Quaternion Transform::rotation() const {
 
 void Transform::SetRotation(Quaternion world) {
   localRotation_ = (parent_ ? parent_->rotation().Inverse() * world : world).Normalized();
-  MarkStale();
+  Changed(kTurned);
 }
 
 Vector3 Transform::lossyScale() const {
@@ -71,7 +91,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent_->children_.capacity() < 8) parent_->children_.reserve(8);
     parent_->children_.push_back(this);
   }
-  MarkStale();
+  MarkStale(kAllStale);
   owner_->RefreshActiveInHierarchy();
   if (worldPositionStays) {
     SetPosition(worldPos);
@@ -79,7 +99,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Vector3 ps = parent_ ? parent_->lossyScale() : Vector3{1, 1, 1};
     localScale_ = {SafeDivide(worldScale.x, ps.x), SafeDivide(worldScale.y, ps.y),
                    SafeDivide(worldScale.z, ps.z)};
-    MarkStale();
+    Changed(kScaled);
   }
 }
 
@@ -88,7 +108,7 @@ void Transform::DetachFromParent() {
   auto& siblings = parent_->children_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   parent_ = nullptr;
-  MarkStale();
+  MarkStale(kAllStale);
   owner_->RefreshActiveInHierarchy();
 }
 
@@ -96,7 +116,7 @@ void Transform::Translate(Vector3 offset, Space space) {
   const Vector3 worldOffset = space == Space::Self ? rotation() * offset : offset;
   if (!parent_) {
     localPosition_ += worldOffset;
-    MarkStale();
+    Moved();
     return;
   }
   // Into the parent's frame: undo its rotation, then its scale.
@@ -104,14 +124,13 @@ void Transform::Translate(Vector3 offset, Space space) {
   const Vector3 s = parent_->lossyScale();
   localPosition_ += Vector3{s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0,
                             s.z != 0 ? local.z / s.z : 0};
-  MarkStale();
+  Moved();
 }
 
-void Transform::Rotate(Vector3 eulerDegrees, Space space) {
-  const Quaternion delta = Quaternion::Euler(eulerDegrees);
+void Transform::TurnBy(const Quaternion& delta, Space space) {
   if (space == Space::Self) {
     localRotation_ = (localRotation_ * delta).Normalized();
-    MarkStale();
+    Changed(kTurned);
   } else {
     SetRotation(delta * rotation());
   }

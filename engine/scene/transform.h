@@ -1,10 +1,15 @@
 // Placement of a scene object: local position, rotation and scale relative to
-// the parent. The world matrix, rotation and scale are cached: every change of
-// a local value or of the parent marks the object and everything under it
-// stale, and the next read rebuilds just what it needs from the parent's.
-// A stale object's descendants are always stale too, so marking stops at one
-// that already is. Each marking also bumps a version number, so that a reader
-// (the physics' world shapes) can tell cheaply whether anything moved.
+// the parent. The world matrix, rotation and scale are cached: a change of a
+// local value or of the parent marks what it can change stale, on the object
+// and everything under it, and the next read rebuilds just what it needs from
+// the parent's. A move changes only the matrices (the blocks of the track
+// move every step, their turns are rarer), a turn also the world rotations, a
+// new scale the world scales. For each of the three, a stale object's
+// descendants are stale too, so marking stops at one that already is. Each
+// marking also bumps a version number, so that a reader (the physics' world
+// shapes) can tell cheaply whether anything moved. The local matrix is kept
+// too: after a move only its translation is written again, and below a move
+// only the world matrix's translation is worked out again.
 #pragma once
 
 #include <cstdint>
@@ -33,22 +38,22 @@ class Transform {
   Vector3 localPosition() const { return localPosition_; }
   void SetLocalPosition(Vector3 p) {
     localPosition_ = p;
-    MarkStale();
+    Moved();
   }
   Quaternion localRotation() const { return localRotation_; }
   void SetLocalRotation(Quaternion q) {
     localRotation_ = q.Normalized();
-    MarkStale();
+    Changed(kTurned);
   }
   Vector3 localEulerAngles() const { return localRotation_.EulerAngles(); }
   void SetLocalEulerAngles(Vector3 e) {
     localRotation_ = Quaternion::Euler(e);
-    MarkStale();
+    Changed(kTurned);
   }
   Vector3 localScale() const { return localScale_; }
   void SetLocalScale(Vector3 s) {
     localScale_ = s;
-    MarkStale();
+    Changed(kScaled);
   }
 
   Vector3 position() const;
@@ -73,7 +78,11 @@ class Transform {
   // scale) or in world axes.
   void Translate(Vector3 offset, Space space = Space::Self);
   // Turns by Euler degrees about this object's own axes or the world axes.
-  void Rotate(Vector3 eulerDegrees, Space space = Space::Self);
+  void Rotate(Vector3 eulerDegrees, Space space = Space::Self) {
+    TurnBy(Quaternion::Euler(eulerDegrees), space);
+  }
+  // The same, by the turn those degrees make (for a turn worked out once).
+  void TurnBy(const Quaternion& delta, Space space = Space::Self);
 
   Vector3 forward() const { return rotation() * Vector3{0, 0, 1}; }
   Vector3 up() const { return rotation() * Vector3{0, 1, 0}; }
@@ -86,7 +95,18 @@ class Transform {
  private:
   friend class Scene;
   void DetachFromParent();
-  void MarkStale();
+  // Of the world values (kAllStale's bits): these on this object and below.
+  void MarkStale(uint8_t world);
+  // The local position changed, and nothing else.
+  void Moved() {
+    stale_ |= kTranslationStale;
+    MarkStale(kMatrixStale);
+  }
+  // The local rotation or scale changed, and with it these world values.
+  void Changed(uint8_t world) {
+    stale_ |= kLocalStale;
+    MarkStale(world);
+  }
 
   GameObject* owner_;
   Transform* parent_ = nullptr;
@@ -94,11 +114,25 @@ class Transform {
   Vector3 localPosition_{};
   Quaternion localRotation_{};
   Vector3 localScale_{1, 1, 1};
-  enum : uint8_t { kMatrixStale = 1, kRotationStale = 2, kScaleStale = 4, kAllStale = 7 };
+  // The first four are the world values (the matrix, and of it the rotation
+  // and scale columns too); the last two the local matrix's, set only with
+  // kMatrixStale: all of it, or only its translation.
+  enum : uint8_t {
+    kMatrixStale = 1,
+    kRotationStale = 2,
+    kScaleStale = 4,
+    kBasisStale = 8,
+    kAllStale = 15,
+    kLocalStale = 16,
+    kTranslationStale = 32,
+  };
+  static constexpr uint8_t kTurned = kMatrixStale | kBasisStale | kRotationStale;
+  static constexpr uint8_t kScaled = kMatrixStale | kBasisStale | kScaleStale;
+  mutable Matrix4 local_;
   mutable Matrix4 world_;
   mutable Quaternion worldRotation_{};
   mutable Vector3 worldScale_{1, 1, 1};
-  mutable uint8_t stale_ = kAllStale;
+  mutable uint8_t stale_ = kAllStale | kLocalStale;
   uint32_t version_ = 0;
 };
 

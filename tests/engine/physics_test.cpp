@@ -398,6 +398,18 @@ INSTANTIATE_TEST_SUITE_P(
                                     ASSERT_TRUE(t.log.empty());
                                     t.child->SetEnabled(true);
                                   }},
+                      // Sliding keeps a box's axes and extents; a turn after
+                      // it must not. The child is a thin rod along z.
+                      ShapeChange{"TurnedInPlaceAfterSliding",
+                                  [](CachedShapeTest& t) {
+                                    t.child->size = {0.2f, 0.2f, 12};
+                                    for (float dz : {1.0f, 1.0f, -1.0f, -1.0f}) {
+                                      t.parent->transform().Translate({0, 0, dz});
+                                      t.Frame();
+                                    }
+                                    ASSERT_TRUE(t.log.empty());
+                                    t.child->transform().SetLocalEulerAngles({0, 90, 0});
+                                  }},
                       ShapeChange{"GrownInPlace",
                                   [](CachedShapeTest& t) {
                                     t.child->size = {12, 1, 1};

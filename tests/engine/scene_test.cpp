@@ -90,6 +90,49 @@ TEST_F(SceneTest, AReusedSlotDoesNotReviveOldHandles) {
   EXPECT_EQ(fresh.get(), &second);
 }
 
+// The frame keeps a list of the components that update; it must run them as
+// a walk over the slots would, seeing what earlier Updates switched.
+TEST_F(SceneTest, UpdatesRunInSlotOrderAndSeeWhatEarlierOnesSwitched) {
+  GameObject& first = scene().CreateObject("first");
+  GameObject& gone = scene().CreateObject("gone");
+  GameObject& late = scene().CreateObject("late");
+  GameObject& woken = scene().CreateObject("woken");
+  GameObject& idle = scene().CreateObject("idle");
+  first.AddComponent<Recorder>(&log, "first");
+  gone.AddComponent<Recorder>(&log, "gone");
+  late.AddComponent<Recorder>(&log, "late");
+  Recorder& wokenRec = woken.AddComponent<Recorder>(&log, "woken");
+  Recorder& idleRec = idle.AddComponent<Recorder>(&log, "idle");
+  bool switchNow = false;
+  // Later in first's slot than its recorder: it switches objects further on.
+  first.AddComponent<OnUpdate>([&] {
+    if (!switchNow) return;
+    switchNow = false;
+    late.SetActive(false);
+    woken.SetActive(true);
+    idleRec.SetEnabled(true);
+  });
+  eng.FinishLoading();
+  Frame();  // every component starts
+  woken.SetActive(false);
+  idleRec.SetEnabled(false);
+  scene().Destroy(gone);
+  Frame();
+  // A new object takes the freed slot: it updates between first and late.
+  GameObject& reused = scene().CreateObject("reused");
+  reused.AddComponent<Recorder>(&log, "reused");
+  Frame();  // it starts
+  log.clear();
+
+  switchNow = true;
+  Frame();
+  EXPECT_EQ(log, (Log{"first:update", "reused:update", "woken:update", "idle:update"}));
+  log.clear();
+  Frame();
+  EXPECT_EQ(log, (Log{"first:update", "reused:update", "woken:update", "idle:update"}));
+  EXPECT_TRUE(wokenRec.enabled());
+}
+
 TEST_F(SceneTest, FindingByTagAndNameSkipsInactiveObjects) {
   GameObject& off = scene().CreateObject("block");
   off.SetTag("Block");

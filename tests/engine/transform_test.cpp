@@ -122,6 +122,76 @@ TEST_F(TransformTest, ACachedWorldPlacementFollowsEveryChangeAbove) {
   }
 }
 
+// The caches take short cuts after a move (the local matrix's translation
+// only, the world matrix's translation only, the world rotation and scale
+// kept); through any mix of moves, turns and scalings, read or not in
+// between, the world matrix stays bit for bit the full product of the chain.
+TEST_F(TransformTest, AWorldMatrixAfterMovesAndTurnsIsTheFullProductBitForBit) {
+  BuildChain();
+  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+      {"root moved",
+       [&] {
+         a->SetLocalPosition({3, -1, 2});
+       }},
+      {"middle translated",
+       [&] {
+         b->Translate({0.25f, 0, -1});
+       }},
+      {"leaf placed in the world",
+       [&] {
+         c->SetPosition({1, 2, 3});
+       }},
+      {"middle turned",
+       [&] {
+         b->Rotate({10, 0, 30});
+       }},
+      {"root moved again",
+       [&] {
+         a->Translate({0, 0, 0.5f}, Space::World);
+       }},
+      {"root scaled",
+       [&] {
+         a->SetLocalScale({1, 3, 0.5f});
+       }},
+      {"leaf moved",
+       [&] {
+         c->SetLocalPosition({0, 1, 0});
+       }},
+      {"root turned in the world",
+       [&] {
+         a->SetRotation(Quaternion::Euler({0, 45, 0}));
+       }},
+      {"middle moved",
+       [&] {
+         b->SetLocalPosition({2, 0, 0});
+       }},
+  };
+  for (int readEvery : {1, 2, 3}) {
+    BuildChain();
+    int n = 0;
+    for (const auto& [name, step] : steps) {
+      step();
+      if (++n % readEvery) continue;
+      Matrix4 full = Matrix4::TRS(a->localPosition(), a->localRotation(), a->localScale());
+      Quaternion turned = a->localRotation();
+      Vector3 scaled = a->localScale();
+      for (Transform* t : {b, c}) {
+        full = full * Matrix4::TRS(t->localPosition(), t->localRotation(), t->localScale());
+        turned = turned * t->localRotation();
+        scaled = Scale(scaled, t->localScale());
+      }
+      for (int col = 0; col < 4; ++col) {
+        for (int row = 0; row < 4; ++row) {
+          EXPECT_EQ(c->localToWorld().m[col][row], full.m[col][row])
+              << name << ", read every " << readEvery << ": [" << col << "][" << row << "]";
+        }
+      }
+      EXPECT_TRUE(SameRotation(c->rotation(), turned)) << name;
+      EXPECT_TRUE(Near(c->lossyScale(), scaled)) << name;
+    }
+  }
+}
+
 struct EulerCase {
   Vector3 in;
   Vector3 out;
