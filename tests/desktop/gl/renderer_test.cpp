@@ -324,19 +324,20 @@ TEST_F(RendererTest, ABlockBeyondTheFogVanishesIntoTheBackdropBehindIt) {
 // for what its first frame shows.
 TEST_F(RendererTest, AProgramIsLinkedWhenAFrameFirstDrawsWithIt) {
   const int atStart = renderer_.programsLinked();
-  EXPECT_EQ(atStart, 2) << "the plain lit blocks' and the sprites'";
+  EXPECT_EQ(atStart, 1) << "the plain lit blocks'";
   Sprite({0, 0, 1}, {1, 1, 1}, {1, 1, 1, 1});
   Draw();
-  EXPECT_EQ(renderer_.programsLinked(), atStart + 1) << "and the backdrop's";
+  EXPECT_EQ(renderer_.programsLinked(), atStart + 2) << "and the backdrop's and the sprites'";
+  const int withSprites = renderer_.programsLinked();
   auto material = std::make_shared<engine::Material>();
   material->color = {1, 0.2f, 0.2f, 1};
   GameObject& ball = eng_.scene().CreateObject("Ball");
   ball.transform().SetPosition({0, 0, 3});
   ball.AddComponent<engine::MeshRenderer>(engine::MeshKind::Sphere, material);
   Draw();
-  EXPECT_EQ(renderer_.programsLinked(), atStart + 2) << "and the ball's, with its highlight";
+  EXPECT_EQ(renderer_.programsLinked(), withSprites + 1) << "and the ball's, with its highlight";
   Draw();
-  EXPECT_EQ(renderer_.programsLinked(), atStart + 2);
+  EXPECT_EQ(renderer_.programsLinked(), withSprites + 1);
 }
 
 // Nothing is drawn of what a frame cannot show (a fade's start, a counter
