@@ -18,6 +18,7 @@
 #include "backends/desktop/window.h"
 #include "backends/gl/frame_capture.h"
 #include "backends/gl/renderer.h"
+#include "engine/audio/synth.h"
 #include "engine/engine.h"
 #include "engine/storage/durable_file.h"
 #include "host/game_host.h"
@@ -82,16 +83,26 @@ int RunGame(const Options& options) {
       [&window](const std::string& text) { return window.SetClipboard(text); },
       options.picturesDir);
   backends::desktop::DesktopPlatform platform(opener, &shareSheet);
-  // The sound device opens while the window and its context come up; the
-  // game gets it before it starts.
+  backends::gl::Renderer renderer;  // gone before the window and its context
+  const auto log = [&](std::string_view line) { platform.Log(line); };
+  // The sound device opens, the sounds are made and the fonts are read
+  // while the window and its context come up; the game gets them before
+  // it starts.
   std::optional<backends::desktop::OpenALAudio> audio;
-  std::thread openAudio([&] { audio.emplace([&](std::string_view line) { platform.Log(line); }); });
+  std::thread openAudio([&] {
+    audio.emplace(log);
+    engine::synth::MakeAll();  // the scene's sounds, ready when it is built
+  });
+  const std::filesystem::path assets = AssetDir();
+  std::thread readFonts([&] { ReadFonts(renderer, assets, log); });
   struct Joined {
-    std::thread& thread;
+    std::thread& a;
+    std::thread& b;
     ~Joined() {
-      if (thread.joinable()) thread.join();
+      if (a.joinable()) a.join();
+      if (b.joinable()) b.join();
     }
-  } joined{openAudio};
+  } joined{openAudio, readFonts};
   std::string error;
   const backends::desktop::WindowRequest size{options.width, options.height, options.explicitSize};
   if (!window.Open(size, "Turnroll", true, error)) {
@@ -102,9 +113,8 @@ int RunGame(const Options& options) {
     return 2;
   }
 
-  backends::gl::Renderer renderer;
-  if (!InitRenderer(
-          renderer, AssetDir(), [&](std::string_view line) { platform.Log(line); }, error)) {
+  readFonts.join();
+  if (!StartRenderer(renderer, assets, log, error)) {
     std::fprintf(stderr, "turnroll: cannot draw: %s\n", error.c_str());
     return 2;
   }

@@ -50,13 +50,24 @@ std::vector<backends::gl::FontFile> FontFiles(const fs::path& assets,
 
 }  // namespace
 
-bool InitRenderer(backends::gl::Renderer& renderer, const fs::path& assets,
-                  const backends::gl::Renderer::LogFn& log, std::string& error) {
+void ReadFonts(backends::gl::Renderer& renderer, const fs::path& assets,
+               const backends::gl::Renderer::LogFn& log) {
   std::error_code ec;
   if (assets.empty() || !fs::is_directory(assets, ec))
     log("assets: " + (assets.empty() ? std::string("no folder beside the game") : assets.string()) +
         " is missing; texts use the system's fonts and images their plain colours");
-  return renderer.Init(assets.string(), FontFiles(assets, log), log, error);
+  renderer.ReadFonts(FontFiles(assets, log), log);
+}
+
+bool StartRenderer(backends::gl::Renderer& renderer, const fs::path& assets,
+                   const backends::gl::Renderer::LogFn& log, std::string& error) {
+  return renderer.Init(assets.string(), {}, log, error);
+}
+
+bool InitRenderer(backends::gl::Renderer& renderer, const fs::path& assets,
+                  const backends::gl::Renderer::LogFn& log, std::string& error) {
+  ReadFonts(renderer, assets, log);
+  return StartRenderer(renderer, assets, log, error);
 }
 
 }  // namespace turnroll

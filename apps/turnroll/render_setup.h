@@ -14,8 +14,16 @@ namespace turnroll {
 // the current folder; empty where the binary's place is not known.
 std::filesystem::path AssetDir();
 
-// Needs a current GL context. Missing fonts are logged and replaced by the
-// system's; false with `error` set when nothing can be drawn.
+// Reads the game's fonts into the renderer (missing ones are logged and
+// replaced by the system's). Needs no GL context, so it can run on another
+// thread while the window opens; StartRenderer then uploads them.
+void ReadFonts(backends::gl::Renderer& renderer, const std::filesystem::path& assets,
+               const backends::gl::Renderer::LogFn& log);
+// Needs a current GL context; false with `error` set when nothing can be
+// drawn.
+bool StartRenderer(backends::gl::Renderer& renderer, const std::filesystem::path& assets,
+                   const backends::gl::Renderer::LogFn& log, std::string& error);
+// Both in turn.
 bool InitRenderer(backends::gl::Renderer& renderer, const std::filesystem::path& assets,
                   const backends::gl::Renderer::LogFn& log, std::string& error);
 

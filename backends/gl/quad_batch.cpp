@@ -89,6 +89,21 @@ int QuadBatch::AddText(FontAtlas& atlas, int font, std::string_view text, const 
   return glyphs;
 }
 
+bool QuadBatch::OffScreen(const Matrix4& viewProj) const {
+  const Matrix4& m = viewProj;
+  unsigned outside = 63;  // the sides every vertex so far is beyond
+  for (const Vertex& v : vertices_) {
+    const float x = m.m[0][0] * v.x + m.m[1][0] * v.y + m.m[2][0] * v.z + m.m[3][0];
+    const float y = m.m[0][1] * v.x + m.m[1][1] * v.y + m.m[2][1] * v.z + m.m[3][1];
+    const float z = m.m[0][2] * v.x + m.m[1][2] * v.y + m.m[2][2] * v.z + m.m[3][2];
+    const float w = m.m[0][3] * v.x + m.m[1][3] * v.y + m.m[2][3] * v.z + m.m[3][3];
+    outside &= (x < -w ? 1u : 0u) | (x > w ? 2u : 0u) | (y < -w ? 4u : 0u) | (y > w ? 8u : 0u) |
+               (z < -w ? 16u : 0u) | (z > w ? 32u : 0u);
+    if (!outside) return false;
+  }
+  return !vertices_.empty();
+}
+
 void QuadBatch::Flush(const Program& program, const Matrix4& viewProj, GLuint texture,
                       Color outline) {
   if (vertices_.empty()) return;

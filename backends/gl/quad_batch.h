@@ -35,6 +35,11 @@ class QuadBatch {
   // empties the batch.
   void Flush(const Program& program, const engine::Matrix4& viewProj, GLuint texture,
              engine::Color outline);
+  // Whether all that was added lies wholly beyond one edge of the view (or
+  // in front of its near plane or behind its far one), so drawing it would
+  // show nothing; then Drop empties the batch without a draw.
+  bool OffScreen(const engine::Matrix4& viewProj) const;
+  void Drop() { vertices_.clear(); }
   // What was added so far: 9 floats a vertex, 4 vertices a quad.
   const float* data() const { return &vertices_.data()->x; }
   int vertexCount() const { return static_cast<int>(vertices_.size()); }

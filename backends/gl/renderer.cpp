@@ -25,6 +25,12 @@ bool Visible(const engine::Component& c) {
   return c.enabled() && c.gameObject().activeInHierarchy();
 }
 
+// Blended with no alpha, a draw leaves every pixel as it was (its outline
+// and border take the fill's alpha too): nothing to draw, and on a software
+// rasteriser no program to build for it yet. Fades start there, the first
+// frame's menu among them.
+bool Clear(const engine::Color& color) { return color.a <= 0; }
+
 }  // namespace
 
 Renderer::Renderer() = default;
@@ -46,8 +52,8 @@ bool Renderer::Init(const std::string& assetDir, const std::vector<FontFile>& fo
   meshes_.Create();
   quads_.Create();
   textures_.Create(assetDir, log_);
-  atlas_.CreateTexture();
   AddFonts(fonts);
+  atlas_.CreateTexture();  // with what ReadFonts and AddFonts read
   if (atlas_.empty()) log_("font: no font could be loaded; text is not drawn");
   opaque_.reserve(256);
   transparent_.reserve(256);
@@ -64,6 +70,11 @@ void Renderer::Shutdown() {
   quads_.Destroy();
   programs_.Destroy();
   ready_ = false;
+}
+
+void Renderer::ReadFonts(const std::vector<FontFile>& fonts, LogFn log) {
+  log_ = std::move(log);
+  AddFonts(fonts);
 }
 
 void Renderer::AddFonts(const std::vector<FontFile>& fonts) {
@@ -103,21 +114,21 @@ void Renderer::Collect(const engine::Renderables& lists) {
     return view_.TransformPoint(c.transform().position()).z;
   };
   for (const engine::MeshRenderer* mesh : lists.meshes()) {
-    if (!mesh->material || !Visible(*mesh)) continue;
+    if (!mesh->material || Clear(mesh->material->color) || !Visible(*mesh)) continue;
     (IsTransparent(*mesh) ? transparent_ : opaque_)
         .push_back({DrawKind::Mesh, mesh, 0, depthOf(*mesh)});
   }
   for (const engine::SpriteRenderer* sprite : lists.sprites()) {
-    if (Visible(*sprite))
+    if (!Clear(sprite->color) && Visible(*sprite))
       transparent_.push_back({DrawKind::Sprite, sprite, sprite->sortingOrder, depthOf(*sprite)});
   }
   for (const engine::TextMesh* text : lists.texts()) {
-    if (!text->text.empty() && Visible(*text)) {
+    if (!text->text.empty() && !Clear(text->color) && Visible(*text)) {
       transparent_.push_back({DrawKind::Text, text, text->sortingOrder, depthOf(*text)});
     }
   }
   for (const engine::ParticleBurst* burst : lists.particles()) {
-    if (!burst->finished() && Visible(*burst)) {
+    if (!burst->finished() && !Clear(burst->color) && Visible(*burst)) {
       transparent_.push_back({DrawKind::Particles, burst, 0, depthOf(*burst)});
     }
   }
@@ -283,6 +294,11 @@ const Program* Renderer::UseLit(int variant) {
 }
 
 void Renderer::FlushQuads(QuadKind kind, const Matrix4& viewProj, GLuint texture, Color outline) {
+  // Off screen (a counter sliding in): no draw, and no program built for it yet.
+  if (quads_.OffScreen(viewProj)) {
+    quads_.Drop();
+    return;
+  }
   if (record_ && quads_.vertexCount() > 0) {
     FrameRecord::Draw d;
     d.kind = FrameRecord::kQuads;
@@ -401,7 +417,7 @@ void Renderer::DrawSprite(const engine::SpriteRenderer& s) {
   const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
   quads_.Add(c, uv, s.color);
   const bool shaped = s.cornerRadius > 0 || s.borderWidth > 0;
-  if (shaped) {
+  if (shaped && !quads_.OffScreen(viewProj_)) {
     const Program& shape = programs_.Quad(QuadKind::Shape);
     if (shape.id) {
       glUseProgram(shape.id);

@@ -85,6 +85,10 @@ class Renderer {
   // drawn at all.
   bool Init(const std::string& assetDir, const std::vector<FontFile>& fonts, LogFn log,
             std::string& error);
+  // Fonts read and decoded before Init, as Init's are, with no GL context:
+  // it may run on another thread while the window opens, as long as
+  // nothing else uses the renderer until it returns. Init uploads them.
+  void ReadFonts(const std::vector<FontFile>& fonts, LogFn log);
   // More fonts after Init (a language's own, fetched later), as Init's.
   void AddFonts(const std::vector<FontFile>& fonts);
   // Images that are not on disk yet (the web's), as Textures' are.

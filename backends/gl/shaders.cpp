@@ -256,9 +256,10 @@ void Locate(Program& p) {
 
 bool Programs::Create(LogFn log, std::string& error) {
   log_ = std::move(log);
-  // The programs of every frame: a failure here means nothing can be drawn.
-  return Build(lit_[0], true, 0, error) && Build(quad_[static_cast<int>(QuadKind::Sprite)], false,
-                                                 static_cast<int>(QuadKind::Sprite), error);
+  // The plain blocks' program, drawn by every frame: a failure here means
+  // nothing can be drawn. The rest wait for the first frame that draws with
+  // them (the menu's first draws no sprite).
+  return Build(lit_[0], true, 0, error);
 }
 
 bool Programs::Build(Slot& slot, bool lit, int variant, std::string& error) {

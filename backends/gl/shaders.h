@@ -47,8 +47,8 @@ class Programs {
  public:
   using LogFn = std::function<void(std::string_view)>;
 
-  // Links the programs every frame draws (plain lit blocks, sprites); false
-  // with `error` set when the GPU refuses one.
+  // Links the program every frame draws (plain lit blocks); false with
+  // `error` set when the GPU refuses it.
   bool Create(LogFn log, std::string& error);
   void Destroy();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace engine::synth {
 
@@ -163,12 +164,21 @@ AudioClip Make(Sound sound, int sampleRate) {
 }
 
 std::array<std::shared_ptr<const AudioClip>, kSoundCount> MakeAll(int sampleRate) {
-  std::array<std::shared_ptr<const AudioClip>, kSoundCount> clips;
-  for (int i = 0; i < kSoundCount; ++i) {
-    clips[static_cast<size_t>(i)] =
-        std::make_shared<const AudioClip>(Make(static_cast<Sound>(i), sampleRate));
+  // Made once and shared: the clips never change, every engine of the run
+  // plays the same ones, and the desktop game makes them while its window
+  // opens instead of while its scene is built.
+  static std::mutex mutex;
+  static int madeRate = 0;
+  static std::array<std::shared_ptr<const AudioClip>, kSoundCount> made;
+  const std::lock_guard<std::mutex> lock(mutex);
+  if (madeRate != sampleRate) {
+    for (int i = 0; i < kSoundCount; ++i) {
+      made[static_cast<size_t>(i)] =
+          std::make_shared<const AudioClip>(Make(static_cast<Sound>(i), sampleRate));
+    }
+    madeRate = sampleRate;
   }
-  return clips;
+  return made;
 }
 
 }  // namespace engine::synth

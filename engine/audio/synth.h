@@ -15,7 +15,8 @@ inline constexpr int kSoundCount = 9;
 inline constexpr int kSampleRate = 22050;  // plenty for short effects, half the work
 
 AudioClip Make(Sound sound, int sampleRate = kSampleRate);
-// All nine, in the order of the Sound enumeration.
+// All nine, in the order of the Sound enumeration; made on the first call
+// (from any thread), the same clips after.
 std::array<std::shared_ptr<const AudioClip>, kSoundCount> MakeAll(int sampleRate = kSampleRate);
 
 }  // namespace engine::synth

@@ -15,6 +15,7 @@
 #include <new>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -323,19 +324,63 @@ TEST_F(RendererTest, ABlockBeyondTheFogVanishesIntoTheBackdropBehindIt) {
 // for what its first frame shows.
 TEST_F(RendererTest, AProgramIsLinkedWhenAFrameFirstDrawsWithIt) {
   const int atStart = renderer_.programsLinked();
-  EXPECT_EQ(atStart, 2) << "the plain lit blocks' and the sprites'";
+  EXPECT_EQ(atStart, 1) << "the plain lit blocks'";
   Sprite({0, 0, 1}, {1, 1, 1}, {1, 1, 1, 1});
   Draw();
-  EXPECT_EQ(renderer_.programsLinked(), atStart + 1) << "and the backdrop's";
+  EXPECT_EQ(renderer_.programsLinked(), atStart + 2) << "and the backdrop's and the sprites'";
+  const int withSprites = renderer_.programsLinked();
   auto material = std::make_shared<engine::Material>();
   material->color = {1, 0.2f, 0.2f, 1};
   GameObject& ball = eng_.scene().CreateObject("Ball");
   ball.transform().SetPosition({0, 0, 3});
   ball.AddComponent<engine::MeshRenderer>(engine::MeshKind::Sphere, material);
   Draw();
-  EXPECT_EQ(renderer_.programsLinked(), atStart + 2) << "and the ball's, with its highlight";
+  EXPECT_EQ(renderer_.programsLinked(), withSprites + 1) << "and the ball's, with its highlight";
+  Draw();
+  EXPECT_EQ(renderer_.programsLinked(), withSprites + 1);
+}
+
+// Nothing is drawn of what a frame cannot show (a fade's start, a counter
+// still sliding in), so its program waits for a frame that shows it; what
+// reaches into the view from beyond its edges is drawn.
+TEST_F(RendererTest, WhatAFrameCannotShowBuildsNoProgramYet) {
+  Draw();
+  const int atStart = renderer_.programsLinked();
+  const auto backdrop = Pixel(0, 0);
+  struct Case {
+    const char* what;
+    Vector3 at;
+    float alpha;
+  };
+  const Case hidden[] = {
+      {"without alpha", {0, 0, 1}, 0},           {"beyond the right edge", {3, 0, 1}, 1},
+      {"below the view", {0, -3, 1}, 1},         {"behind the camera", {0, 0, -1}, 1},
+      {"beyond the far plane", {0, 0, 5000}, 1},
+  };
+  engine::TextMesh& label = Label("OK", 0.5f);
+  engine::SpriteRenderer& panel = Sprite({}, {0.5f, 0.5f, 0}, {}, 1);
+  panel.cornerRadius = 0.1f;
+  for (const Case& c : hidden) {
+    label.transform().SetPosition(c.at);
+    label.color = {1, 1, 1, c.alpha};
+    panel.transform().SetPosition(c.at);
+    panel.color = {1, 0, 0, c.alpha};
+    Draw();
+    EXPECT_EQ(renderer_.programsLinked(), atStart) << c.what;
+    EXPECT_EQ(Pixel(0, 0), backdrop) << c.what;
+  }
+  label.transform().SetPosition({0, 0, 1});
+  label.color = {1, 1, 1, 1};
+  Draw();
+  EXPECT_EQ(renderer_.programsLinked(), atStart + 1) << "the text's, once it shows";
+  EXPECT_GT(InkBox().w(), 0);
+  // Every corner beyond another edge: it covers the view.
+  label.gameObject().SetActive(false);
+  panel.transform().SetPosition({0, 0, 1});
+  panel.size = {6, 6, 0};
   Draw();
   EXPECT_EQ(renderer_.programsLinked(), atStart + 2);
+  EXPECT_EQ(Pixel(0, 0), (std::array<int, 3>{255, 0, 0}));
 }
 
 // A rounded panel is a shape, not a stretched image: outside its corner the
@@ -649,6 +694,26 @@ TEST_F(BakedTextTest, ADamagedAtlasIsRefusedAndTheOthersStillDraw) {
   Label("OK", 0.5f, &korean);
   Draw();
   EXPECT_EQ(renderer_.counts().glyphs, 2);
+}
+
+// The desktop game reads its fonts on another thread while its window
+// opens, and uploads them once the context is there: the same text.
+TEST_F(BakedTextTest, FontsReadBeforeTheContextDrawAsThoseReadWithIt) {
+  Label("Ag 10", 0.4f);
+  Draw();
+  const long withInit = RedSum();
+  ASSERT_GT(withInit, 0);
+  backends::gl::Renderer early;
+  std::thread read(
+      [&] { early.ReadFonts(Fonts(), [this](std::string_view l) { log_.emplace_back(l); }); });
+  read.join();
+  std::string error;
+  ASSERT_TRUE(early.Init(
+      "no-assets", {}, [this](std::string_view l) { log_.emplace_back(l); }, error))
+      << error;
+  early.Render(eng_.scene(), camera_, width_, height_);
+  EXPECT_EQ(RedSum(), withInit);
+  EXPECT_TRUE(log_.empty()) << log_.front();
 }
 
 // A language's own atlas is read when that language first comes, so the
