@@ -153,6 +153,7 @@ struct App {
       renderer.reset();
       return false;
     }
+    renderer->PrepareFirstFrame();  // built while the sound and the scene start
     renderer->SetTextureFetch([this](const std::string& name, const std::string& path) {
       images.push_back(name);
       Fetch("textures/" + name + ".png", path, static_cast<int>(images.size() - 1));
