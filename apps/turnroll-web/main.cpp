@@ -21,6 +21,7 @@
 #include "backends/gl/renderer.h"
 #include "backends/web/web_canvas.h"
 #include "backends/web/web_platform.h"
+#include "engine/audio/synth.h"
 #include "engine/engine.h"
 #include "game/play/game_controller.h"
 #include "game/replay/watch_link.h"
@@ -137,6 +138,7 @@ struct App {
   std::string replayLink;   // a #r= fragment the page was opened with
   double launch = 0, last = 0;
   bool first = true, hidden = false, paused = false, quitting = false;
+  bool soundsWaiting = false;     // the clips' samples are made after the first frame
   bool testHooks = false;         // ?trace: window.turnrollTest may reach the game
   std::vector<std::string> args;  // the page's, until the game starts
 
@@ -151,6 +153,7 @@ struct App {
       renderer.reset();
       return false;
     }
+    renderer->PrepareFirstFrame();  // built while the sound and the scene start
     renderer->SetTextureFetch([this](const std::string& name, const std::string& path) {
       images.push_back(name);
       Fetch("textures/" + name + ".png", path, static_cast<int>(images.size() - 1));
@@ -185,11 +188,22 @@ struct App {
         platformIndex, camera ? camera->fieldOfView : 0, host->watching() ? 1 : 0);
   }
 
+  // Nothing plays before the first tap, so the first frame does not wait
+  // for the clips: a task after it makes them, or the next frame if it
+  // comes sooner.
+  void MakeSounds() {
+    if (!soundsWaiting) return;
+    soundsWaiting = false;
+    engine::synth::FillDeferred();
+    turnroll_mark("sounds-made");
+  }
+
   void Frame() {
     const double now = backends::web::WebCanvas::Now();
     const double dt = first ? 0 : now - last;
     const bool firstFrame = first;
     first = false;
+    if (!firstFrame) MakeSounds();
     last = now;
     platform.SetNow(now - launch);
     // Paused (hidden, or no context to draw into): the game does not run,
@@ -224,7 +238,10 @@ struct App {
     // Nothing drawn (no context): a share goes without its picture.
     if (platform.shareWaiting()) platform.FrameDrawn([](engine::Screenshot&) {});
     PublishStatus();
-    if (firstFrame) turnroll_mark("frame");
+    if (firstFrame) {
+      turnroll_mark("frame");
+      emscripten_async_call([](void* app) { static_cast<App*>(app)->MakeSounds(); }, this, 0);
+    }
     if ((platform.quitRequested() || engine.quitRequested()) && !quitting) {
       quitting = true;
       turnroll_restart_page();
@@ -425,6 +442,8 @@ void StartSound(void* p) {
   App* app = static_cast<App*>(p);
   app->audio =
       std::make_unique<backends::desktop::OpenALAudio>([app](std::string_view l) { app->Log(l); });
+  engine::synth::DeferSamples();  // the scene's clips, made after the first frame
+  app->soundsWaiting = true;
   turnroll_mark("sound");
   Later(StartOptions, app);
 }

@@ -62,6 +62,10 @@ bool Renderer::Init(const std::string& assetDir, const std::vector<FontFile>& fo
   return true;
 }
 
+void Renderer::PrepareFirstFrame() {
+  programs_.Prepare({kLitSpecular, kLitUnlit, kLitUnlit | kLitTextured}, {QuadKind::Backdrop});
+}
+
 void Renderer::Shutdown() {
   if (!ready_) return;
   meshes_.Destroy();

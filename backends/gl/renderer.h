@@ -104,6 +104,10 @@ class Renderer {
                        engine::Color color, engine::Color outline);
 
   const RenderCounts& counts() const { return counts_; }
+  // Starts linking the programs the menu's first frame draws with (the
+  // backdrop, the ball, the flat and textured unlit quads), asked at first use,
+  // for a front end whose driver links beside the start's other work.
+  void PrepareFirstFrame();
   // Programs linked so far (they are linked as frames first need them).
   int programsLinked() const { return programs_.linked(); }
   // Each frame drawn from now on is kept in `into` (null: no longer); it

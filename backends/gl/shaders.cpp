@@ -202,21 +202,27 @@ std::string CompileError(GLuint shader) {
   return std::string("a shader does not compile on this GPU: ") + log;
 }
 
-// Both shaders are the parts given, the last one different. Only the link
-// is asked how it went: each such question waits until the driver (in a
-// browser, the GPU process) has caught up, and a shader that does not
-// compile fails the link too, whose answer then asks the shaders why.
-GLuint Link(const char* const* parts, int count, const char* vertex, const char* fragment,
-            std::string& error) {
+// Both shaders are the parts given, the last one different; linked, but not
+// asked how it went: each such question waits until the driver (in a
+// browser, the GPU process) has caught up.
+GLuint StartLink(const char* const* parts, int count, const char* vertex, const char* fragment,
+                 GLuint& vs, GLuint& fs) {
   std::vector<const char*> sources(parts, parts + count);
   sources.push_back(vertex);
-  const GLuint vs = Compile(GL_VERTEX_SHADER, sources.data(), count + 1);
+  vs = Compile(GL_VERTEX_SHADER, sources.data(), count + 1);
   sources.back() = fragment;
-  const GLuint fs = Compile(GL_FRAGMENT_SHADER, sources.data(), count + 1);
+  fs = Compile(GL_FRAGMENT_SHADER, sources.data(), count + 1);
   GLuint program = glCreateProgram();
   glAttachShader(program, vs);
   glAttachShader(program, fs);
   glLinkProgram(program);
+  return program;
+}
+
+// Only the link is asked: a shader that does not compile fails the link
+// too, whose answer then asks the shaders why. 0 with `error` set when it
+// failed.
+GLuint FinishLink(GLuint program, GLuint vs, GLuint fs, std::string& error) {
   GLint ok = 0;
   glGetProgramiv(program, GL_LINK_STATUS, &ok);
   if (!ok) {
@@ -262,17 +268,23 @@ bool Programs::Create(LogFn log, std::string& error) {
   return Build(lit_[0], true, 0, error);
 }
 
-bool Programs::Build(Slot& slot, bool lit, int variant, std::string& error) {
-  slot.tried = true;
+void Programs::StartBuild(Slot& slot, bool lit, int variant) {
+  slot.tried = slot.linking = true;
   if (lit) {
     const char* defines[4] = {"#version 300 es\n", "", "", ""};
     if (variant & kLitTextured) defines[1] = "#define TEXTURED\n";
     if (variant & kLitSpecular) defines[2] = "#define SPECULAR\n";
     if (variant & kLitUnlit) defines[3] = "#define UNLIT\n";
-    slot.id = Link(defines, 4, kLitVertex, kLitFragment, error);
+    slot.id = StartLink(defines, 4, kLitVertex, kLitFragment, slot.vs, slot.fs);
   } else {
-    slot.id = Link(nullptr, 0, kQuadVertex, kQuadFragments[variant], error);
+    slot.id = StartLink(nullptr, 0, kQuadVertex, kQuadFragments[variant], slot.vs, slot.fs);
   }
+}
+
+bool Programs::FinishBuild(Slot& slot, std::string& error) {
+  slot.linking = false;
+  slot.id = FinishLink(slot.id, slot.vs, slot.fs, error);
+  slot.vs = slot.fs = 0;
   if (!slot.id) return false;
   Locate(slot);
   // Samplers read unit 0 throughout.
@@ -281,10 +293,28 @@ bool Programs::Build(Slot& slot, bool lit, int variant, std::string& error) {
   return true;
 }
 
+bool Programs::Build(Slot& slot, bool lit, int variant, std::string& error) {
+  StartBuild(slot, lit, variant);
+  return FinishBuild(slot, error);
+}
+
+void Programs::Prepare(std::initializer_list<int> litVariants,
+                       std::initializer_list<QuadKind> quads) {
+  for (int variant : litVariants) {
+    Slot& slot = lit_[variant & (kLitVariants - 1)];
+    if (!slot.tried) StartBuild(slot, true, variant);
+  }
+  for (QuadKind kind : quads) {
+    Slot& slot = quad_[static_cast<int>(kind)];
+    if (!slot.tried) StartBuild(slot, false, static_cast<int>(kind));
+  }
+}
+
 Program& Programs::Get(Slot& slot, bool lit, int variant) {
-  if (!slot.tried) {
+  if (!slot.tried || slot.linking) {
     std::string error;
-    if (!Build(slot, lit, variant, error) && log_) {
+    const bool ok = slot.linking ? FinishBuild(slot, error) : Build(slot, lit, variant, error);
+    if (!ok && log_) {
       log_(std::string(lit ? "lit program" : kQuadNames[variant]) + ": " + error +
            "; its draws are skipped");
     }
@@ -294,20 +324,20 @@ Program& Programs::Get(Slot& slot, bool lit, int variant) {
 
 int Programs::linked() const {
   int n = 0;
-  for (const Slot& s : lit_) n += s.id != 0;
-  for (const Slot& s : quad_) n += s.id != 0;
+  for (const Slot& s : lit_) n += s.id != 0 && !s.linking;
+  for (const Slot& s : quad_) n += s.id != 0 && !s.linking;
   return n;
 }
 
 void Programs::Destroy() {
-  for (Slot& s : lit_) {
+  const auto drop = [](Slot& s) {
     if (s.id) glDeleteProgram(s.id);
+    if (s.vs) glDeleteShader(s.vs);  // still linking
+    if (s.fs) glDeleteShader(s.fs);
     s = {};
-  }
-  for (Slot& s : quad_) {
-    if (s.id) glDeleteProgram(s.id);
-    s = {};
-  }
+  };
+  for (Slot& s : lit_) drop(s);
+  for (Slot& s : quad_) drop(s);
 }
 
 }  // namespace backends::gl

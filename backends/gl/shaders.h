@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -58,15 +59,23 @@ class Programs {
   Program& Quad(QuadKind kind) {
     return Get(quad_[static_cast<int>(kind)], false, static_cast<int>(kind));
   }
-  // Programs linked so far.
+  // Starts linking these without asking how it went, so that the driver
+  // (a browser's GPU process) builds them while the start goes on; their
+  // first use asks, and waits only for what is not done by then.
+  void Prepare(std::initializer_list<int> litVariants, std::initializer_list<QuadKind> quads);
+  // Programs linked so far (and asked how it went).
   int linked() const;
 
  private:
   struct Slot : Program {
     bool tried = false;
+    bool linking = false;   // started, not yet asked
+    GLuint vs = 0, fs = 0;  // kept while linking, for the reason of a failure
   };
   Program& Get(Slot& slot, bool lit, int variant);
   bool Build(Slot& slot, bool lit, int variant, std::string& error);
+  void StartBuild(Slot& slot, bool lit, int variant);
+  bool FinishBuild(Slot& slot, std::string& error);
 
   LogFn log_;
   Slot lit_[kLitVariants];

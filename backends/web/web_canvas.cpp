@@ -60,6 +60,10 @@ bool WebCanvas::Open(const char* selector, std::string& error) {
   height_ = pixelH;
   glfwMakeContextCurrent(window_);
   turnroll_drop_glfw_touch();
+  // Where offered, the GPU process builds programs beside its other work,
+  // so the ones started before the first frame are ready by then.
+  emscripten_webgl_enable_extension(emscripten_webgl_get_current_context(),
+                                    "KHR_parallel_shader_compile");
 
   emscripten_set_touchstart_callback(selector, this, true, OnTouch);
   emscripten_set_touchend_callback(selector, this, true, OnTouch);

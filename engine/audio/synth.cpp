@@ -163,22 +163,61 @@ AudioClip Make(Sound sound, int sampleRate) {
   return clip;
 }
 
-std::array<std::shared_ptr<const AudioClip>, kSoundCount> MakeAll(int sampleRate) {
-  // Made once and shared: the clips never change, every engine of the run
-  // plays the same ones, and the desktop game makes them while its window
-  // opens instead of while its scene is built.
-  static std::mutex mutex;
-  static int madeRate = 0;
-  static std::array<std::shared_ptr<const AudioClip>, kSoundCount> made;
-  const std::lock_guard<std::mutex> lock(mutex);
-  if (madeRate != sampleRate) {
-    for (int i = 0; i < kSoundCount; ++i) {
-      made[static_cast<size_t>(i)] =
-          std::make_shared<const AudioClip>(Make(static_cast<Sound>(i), sampleRate));
-    }
-    madeRate = sampleRate;
-  }
+namespace {
+
+// Made once and shared: the clips never change, every engine of the run
+// plays the same ones, and the desktop game makes them while its window
+// opens instead of while its scene is built.
+struct Made {
+  std::mutex mutex;
+  int rate = 0;
+  bool defer = false;  // the next set is made empty
+  bool empty = false;  // this set waits for its samples
+  std::array<std::shared_ptr<AudioClip>, kSoundCount> clips;
+};
+Made& TheMade() {
+  static Made made;
   return made;
+}
+
+}  // namespace
+
+std::array<std::shared_ptr<const AudioClip>, kSoundCount> MakeAll(int sampleRate) {
+  Made& made = TheMade();
+  const std::lock_guard<std::mutex> lock(made.mutex);
+  if (made.rate != sampleRate) {
+    made.empty = made.defer;
+    made.defer = false;
+    for (int i = 0; i < kSoundCount; ++i) {
+      AudioClip clip;
+      if (made.empty) {
+        clip.sampleRate = sampleRate;
+      } else {
+        clip = Make(static_cast<Sound>(i), sampleRate);
+      }
+      made.clips[static_cast<size_t>(i)] = std::make_shared<AudioClip>(std::move(clip));
+    }
+    made.rate = sampleRate;
+  }
+  std::array<std::shared_ptr<const AudioClip>, kSoundCount> clips;
+  std::copy(made.clips.begin(), made.clips.end(), clips.begin());
+  return clips;
+}
+
+void DeferSamples() {
+  Made& made = TheMade();
+  const std::lock_guard<std::mutex> lock(made.mutex);
+  made.defer = true;
+}
+
+void FillDeferred() {
+  Made& made = TheMade();
+  const std::lock_guard<std::mutex> lock(made.mutex);
+  made.defer = false;
+  if (!made.empty) return;
+  for (int i = 0; i < kSoundCount; ++i)
+    *made.clips[static_cast<size_t>(i)] = Make(static_cast<Sound>(i), made.rate);
+  made.empty = false;
 }
 
 }  // namespace engine::synth

@@ -18,5 +18,10 @@ AudioClip Make(Sound sound, int sampleRate = kSampleRate);
 // All nine, in the order of the Sound enumeration; made on the first call
 // (from any thread), the same clips after.
 std::array<std::shared_ptr<const AudioClip>, kSoundCount> MakeAll(int sampleRate = kSampleRate);
+// For a front end whose first frame should not wait for the synthesis (the
+// web's): the next clips MakeAll makes are handed out empty, silent where
+// played, until FillDeferred() makes their samples in place, the same clips.
+void DeferSamples();
+void FillDeferred();
 
 }  // namespace engine::synth

@@ -1,10 +1,10 @@
 // The synthesized effects: every one present, short, audible, free of
 // clipping and of clicks at its ends, and no two alike.
+#include "engine/audio/synth.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "engine/audio/synth.h"
 
 namespace {
 
@@ -37,7 +37,28 @@ TEST(Synth, RespectsTheSampleRate) {
   const engine::AudioClip fast = engine::synth::Make(engine::synth::Sound::Gem, 44100);
   EXPECT_EQ(slow.sampleRate, 11025);
   EXPECT_NEAR(static_cast<double>(fast.samples.size()) / slow.samples.size(), 4.0, 0.01);
-  EXPECT_EQ(engine::synth::Make(engine::synth::Sound::Hop, 0).sampleRate, engine::synth::kSampleRate);
+  EXPECT_EQ(engine::synth::Make(engine::synth::Sound::Hop, 0).sampleRate,
+            engine::synth::kSampleRate);
+}
+
+TEST(Synth, DeferredClipsAreSilentUntilFilledInPlace) {
+  engine::synth::DeferSamples();
+  const auto clips = MakeAll(11025);
+  for (const auto& clip : clips) {
+    EXPECT_TRUE(clip->samples.empty());
+    EXPECT_EQ(clip->sampleRate, 11025);
+  }
+  engine::synth::FillDeferred();
+  const auto again = MakeAll(11025);
+  for (size_t i = 0; i < clips.size(); ++i) {
+    const engine::AudioClip made = engine::synth::Make(static_cast<engine::synth::Sound>(i), 11025);
+    SCOPED_TRACE(made.name);
+    EXPECT_EQ(again[i], clips[i]);  // the scene's sources keep theirs
+    EXPECT_EQ(clips[i]->name, made.name);
+    EXPECT_EQ(clips[i]->samples, made.samples);
+  }
+  engine::synth::FillDeferred();  // nothing left: the clips stay
+  EXPECT_EQ(MakeAll(11025)[0]->samples, clips[0]->samples);
 }
 
 }  // namespace

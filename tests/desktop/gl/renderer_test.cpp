@@ -340,6 +340,37 @@ TEST_F(RendererTest, AProgramIsLinkedWhenAFrameFirstDrawsWithIt) {
   EXPECT_EQ(renderer_.programsLinked(), withSprites + 1);
 }
 
+// Programs started before the first frame (the web's) are asked how they
+// linked at their first use: the frame and the count come out as they do
+// without, and a renderer shut down while they link leaks none of them.
+TEST_F(RendererTest, ProgramsStartedEarlyDrawAsProgramsLinkedAtFirstUse) {
+  Sprite({0.5f, 0, 1}, {1, 1, 1}, {1, 0.5f, 0.25f, 1});
+  auto material = std::make_shared<engine::Material>();
+  material->color = {0.2f, 0.4f, 1, 1};
+  GameObject& ball = eng_.scene().CreateObject("Ball");
+  ball.transform().SetPosition({-0.5f, 0, 3});
+  ball.AddComponent<engine::MeshRenderer>(engine::MeshKind::Sphere, material);
+  Draw();
+  const auto sprite = Pixel(0.5f, 0), onBall = Pixel(-0.17f, 0), corner = Pixel(0.9f, 0.9f);
+  ASSERT_NE(onBall, corner) << "the ball is in view";
+  const int linked = renderer_.programsLinked();
+  renderer_.Shutdown();
+  std::string error;
+  ASSERT_TRUE(renderer_.Init(
+      "no-assets", {}, [](std::string_view) {}, error));
+  renderer_.PrepareFirstFrame();
+  EXPECT_EQ(renderer_.programsLinked(), 1) << "started, not yet asked";
+  Draw();
+  EXPECT_EQ(Pixel(0.5f, 0), sprite);
+  EXPECT_EQ(Pixel(-0.17f, 0), onBall);
+  EXPECT_EQ(Pixel(0.9f, 0.9f), corner);
+  EXPECT_EQ(renderer_.programsLinked(), linked);
+  renderer_.PrepareFirstFrame();  // started or linked already: nothing again
+  renderer_.Shutdown();
+  ASSERT_TRUE(renderer_.Init(
+      "no-assets", {}, [](std::string_view) {}, error));
+}
+
 // Nothing is drawn of what a frame cannot show (a fade's start, a counter
 // still sliding in), so its program waits for a frame that shows it; what
 // reaches into the view from beyond its edges is drawn.
