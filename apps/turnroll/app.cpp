@@ -85,24 +85,23 @@ int RunGame(const Options& options) {
   backends::desktop::DesktopPlatform platform(opener, &shareSheet);
   backends::gl::Renderer renderer;  // gone before the window and its context
   const auto log = [&](std::string_view line) { platform.Log(line); };
-  // The sound device opens, the sounds are made and the fonts are read
-  // while the window and its context come up; the game gets them before
-  // it starts.
+  // The sound device opens and the sounds are made while the window and
+  // its context come up; the game gets them before it starts. The fonts are
+  // read here, not beside them: a third thread there crashed the sanitized
+  // build's leak check at exit.
   std::optional<backends::desktop::OpenALAudio> audio;
   std::thread openAudio([&] {
     audio.emplace(log);
     engine::synth::MakeAll();  // the scene's sounds, ready when it is built
   });
-  const std::filesystem::path assets = AssetDir();
-  std::thread readFonts([&] { ReadFonts(renderer, assets, log); });
   struct Joined {
-    std::thread& a;
-    std::thread& b;
+    std::thread& thread;
     ~Joined() {
-      if (a.joinable()) a.join();
-      if (b.joinable()) b.join();
+      if (thread.joinable()) thread.join();
     }
-  } joined{openAudio, readFonts};
+  } joined{openAudio};
+  const std::filesystem::path assets = AssetDir();
+  ReadFonts(renderer, assets, log);
   std::string error;
   const backends::desktop::WindowRequest size{options.width, options.height, options.explicitSize};
   if (!window.Open(size, "Turnroll", true, error)) {
@@ -113,7 +112,6 @@ int RunGame(const Options& options) {
     return 2;
   }
 
-  readFonts.join();
   if (!StartRenderer(renderer, assets, log, error)) {
     std::fprintf(stderr, "turnroll: cannot draw: %s\n", error.c_str());
     return 2;
