@@ -664,6 +664,18 @@ async function tapUntil(p, name, done, arg, timeout = 30000) {
   throw new Error(`tapping ${name} did not make ${done} true`);
 }
 
+// A first visit's tutorial ended at once with its button, then a round
+// without taps, which rolls off: the score screen is up.
+async function tutorialThenRoundOnScoreScreen(p) {
+  await p.touchscreen.tap(195, 560);
+  await waitStatus(p, () => window.turnrollStatus.screen === "tutorial", null, 15000);
+  await tapUntil(p, "TutorialEndButton", () => window.turnrollTest.stored("ShowTutorial") === 0);
+  await menuSettled(p);
+  const rounds = (await status(p)).rounds;
+  await p.touchscreen.tap(195, 560);
+  await waitStatus(p, (r) => window.turnrollStatus.rounds > r && window.turnrollStatus.screen === "score", rounds, 60000);
+}
+
 await check("shop: gems from a finished video buy a ball, it is equipped, and the round shows it", async () => {
   const ctx = await browser.newContext(phone3);
   const images = [];
@@ -672,15 +684,8 @@ await check("shop: gems from a finished video buy a ball, it is equipped, and th
     if (name.startsWith("/textures/")) images.push(name);
   });
   const { p, errs, lines } = await menuWithHooks(ctx);
-  // The tutorial first, ended at once with its button.
-  await p.touchscreen.tap(195, 560);
-  await waitStatus(p, () => window.turnrollStatus.screen === "tutorial", null, 15000);
-  await tapUntil(p, "TutorialEndButton", () => window.turnrollTest.stored("ShowTutorial") === 0);
-  await menuSettled(p);
-  // A round without taps rolls off; the score screen offers the video.
-  const rounds = (await status(p)).rounds;
-  await p.touchscreen.tap(195, 560);
-  await waitStatus(p, (r) => window.turnrollStatus.rounds > r && window.turnrollStatus.screen === "score", rounds, 60000);
+  // The score screen after the tutorial and a round offers the video.
+  await tutorialThenRoundOnScoreScreen(p);
   await tapUntil(p, "VideoButton", () => window.turnrollTest.locate("VideoCloseButton") !== null, null, 60000);
   await waitStatus(p, () => window.turnrollTest.stored("GemCount") >= 100, null, 60000);
   const gems = await p.evaluate(() => window.turnrollTest.stored("GemCount"));
@@ -743,13 +748,7 @@ await check("shop: an image that cannot be fetched is said once, and the game pl
 await check("replay: watching from the score screen, a tap ends it; its link plays it, then the menu", async () => {
   const ctx = await browser.newContext(phone3);
   const { p, errs } = await menuWithHooks(ctx);
-  await p.touchscreen.tap(195, 560);
-  await waitStatus(p, () => window.turnrollStatus.screen === "tutorial", null, 15000);
-  await tapUntil(p, "TutorialEndButton", () => window.turnrollTest.stored("ShowTutorial") === 0);
-  await menuSettled(p);
-  const rounds = (await status(p)).rounds;
-  await p.touchscreen.tap(195, 560);
-  await waitStatus(p, (r) => window.turnrollStatus.rounds > r && window.turnrollStatus.screen === "score", rounds, 60000);
+  await tutorialThenRoundOnScoreScreen(p);
   await tapUntil(p, "WatchLastButton", () => window.turnrollStatus.watching, null, 60000);
   await p.screenshot({ path: `${outDir}/web-replay-watch.png` });
   assert.ok(await p.evaluate(() => window.turnrollTest.locate("ReplayBadge")), "no replay badge");
