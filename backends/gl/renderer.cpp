@@ -66,8 +66,18 @@ void Renderer::PrepareFirstFrame() {
   programs_.Prepare({kLitSpecular, kLitUnlit, kLitUnlit | kLitTextured}, {QuadKind::Backdrop});
 }
 
+bool Renderer::ProgramsReady() {
+  if (!programs_.Settled()) return false;
+  return !programs_.FinishStarted(waitForLinks_ ? kLitVariants + kQuadKinds : 1);
+}
+
+void Renderer::PrepareMenu() {
+  programs_.Prepare({}, {QuadKind::Sprite, QuadKind::Text, QuadKind::Shape});
+}
+
 void Renderer::Shutdown() {
   if (!ready_) return;
+  DestroyOwnTarget();
   meshes_.Destroy();
   atlas_.DestroyTexture();
   textures_.Destroy();
@@ -162,9 +172,11 @@ void Renderer::Render(const engine::Scene& scene, const engine::Camera* camera, 
     record_->vertices.clear();
   }
   if (!ready_ || width <= 0 || height <= 0) return;  // minimised: nothing to draw into
-  glViewport(0, 0, width, height);
+  if (programs_.Settled()) programs_.FinishStarted(waitForLinks_ ? kLitVariants + kQuadKinds : 1);
   width_ = width;
   height_ = height;
+  if (ownSamples_ > 0) BindOwnTarget();
+  glViewport(0, 0, width, height);
   const Color bg = camera ? camera->background : Color{0.1f, 0.1f, 0.12f, 1};
   glClearColor(bg.r, bg.g, bg.b, 1);
   glDepthMask(GL_TRUE);
@@ -237,6 +249,50 @@ void Renderer::Render(const engine::Scene& scene, const engine::Camera* camera, 
   Clip(nullptr);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+}
+
+void Renderer::BindOwnTarget() {
+  if (!ownFramebuffer_ || ownWidth_ != width_ || ownHeight_ != height_) {
+    DestroyOwnTarget();
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    const int samples = std::min(ownSamples_, static_cast<int>(most));
+    glGenFramebuffers(1, &ownFramebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, ownFramebuffer_);
+    glGenRenderbuffers(1, &ownColor_);
+    glBindRenderbuffer(GL_RENDERBUFFER, ownColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width_, height_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, ownColor_);
+    glGenRenderbuffers(1, &ownDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, ownDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width_,
+                                     height_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, ownDepth_);
+    ownWidth_ = width_;
+    ownHeight_ = height_;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, ownFramebuffer_);
+}
+
+void Renderer::DestroyOwnTarget() {
+  if (ownFramebuffer_) glDeleteFramebuffers(1, &ownFramebuffer_);
+  if (ownColor_) glDeleteRenderbuffers(1, &ownColor_);
+  if (ownDepth_) glDeleteRenderbuffers(1, &ownDepth_);
+  ownFramebuffer_ = ownColor_ = ownDepth_ = 0;
+  ownWidth_ = ownHeight_ = 0;
+}
+
+void Renderer::Present() {
+  if (!ready_ || !ownFramebuffer_) return;
+  Clip(nullptr);  // a scissor would cut the resolve too
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, ownFramebuffer_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, ownWidth_, ownHeight_, 0, 0, ownWidth_, ownHeight_, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+  // Kept for nothing: a tiled GPU need not write the samples back.
+  const GLenum gone[2] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
+  glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, 2, gone);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void Renderer::Clip(const engine::Component* component) {

@@ -108,6 +108,27 @@ class Renderer {
   // backdrop, the ball, the flat and textured unlit quads), asked at first use,
   // for a front end whose driver links beside the start's other work.
   void PrepareFirstFrame();
+  // Draws into a multisampled buffer of its own (0: into the window's),
+  // resolved into the window's by Present. A browser makes a context with a
+  // plain buffer several times faster than one with a multisampled buffer,
+  // and the page's first frame waits for that context.
+  void SetOwnMultisampling(int samples) { ownSamples_ = samples; }
+  // Ends the frame's drawing into the renderer's own buffer: resolves it
+  // into the window's, where what is drawn after (overlay text) goes. Call
+  // after Render and before the frame is read back or shown.
+  void Present();
+  // Whether every program started so far is linked and asked. Without
+  // waiting for links (SetWaitForLinks), each call asks at most one, once
+  // the driver has passed them all: a browser's first frame waits for this,
+  // a task at a time.
+  bool ProgramsReady();
+  // Starts the programs the menu draws with after its first frame.
+  void PrepareMenu();
+  // False: a frame never waits for a link (see Programs::SetWaitForLinks).
+  void SetWaitForLinks(bool wait) {
+    waitForLinks_ = wait;
+    programs_.SetWaitForLinks(wait);
+  }
   // Programs linked so far (they are linked as frames first need them).
   int programsLinked() const { return programs_.linked(); }
   // Each frame drawn from now on is kept in `into` (null: no longer); it
@@ -141,6 +162,9 @@ class Renderer {
   // Cuts the next draw to its renderable's clip frame (a scissor around the
   // frame's corners on screen), or lifts the cut.
   void Clip(const engine::Component* component);
+  // Binds the own multisampled buffer at the frame's size, made (again) as needed.
+  void BindOwnTarget();
+  void DestroyOwnTarget();
 
   LogFn log_;
   Meshes meshes_;
@@ -160,6 +184,10 @@ class Renderer {
   int width_ = 0, height_ = 0;
   bool scissored_ = false;
   bool ready_ = false;
+  bool waitForLinks_ = true;
+  int ownSamples_ = 0;
+  GLuint ownFramebuffer_ = 0, ownColor_ = 0, ownDepth_ = 0;
+  int ownWidth_ = 0, ownHeight_ = 0;
 };
 
 }  // namespace backends::gl

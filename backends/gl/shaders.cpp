@@ -308,18 +308,66 @@ void Programs::Prepare(std::initializer_list<int> litVariants,
     Slot& slot = quad_[static_cast<int>(kind)];
     if (!slot.tried) StartBuild(slot, false, static_cast<int>(kind));
   }
+  FenceStarted();
+}
+
+// One fence after the newest link: the driver works in order, so when it
+// has passed the fence every link before it is done.
+void Programs::FenceStarted() {
+  if (started_) glDeleteSync(started_);
+  started_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  polls_ = 0;
+  glFlush();
+}
+
+bool Programs::Settled() {
+  if (!started_) return true;
+  // A driver whose fence never signals is waited for (asked) after a few
+  // hundred polls: a few seconds at a frame's few draws.
+  constexpr int kMostPolls = 600;
+  const GLenum state = glClientWaitSync(started_, 0, 0);
+  if (state != GL_ALREADY_SIGNALED && state != GL_CONDITION_SATISFIED && ++polls_ < kMostPolls)
+    return false;
+  glDeleteSync(started_);
+  started_ = nullptr;
+  return true;
+}
+
+bool Programs::FinishStarted(int most) {
+  for (int v = 0; v < kLitVariants; ++v) {
+    if (!lit_[v].linking) continue;
+    if (most-- <= 0) return true;
+    Ask(lit_[v], true, v);
+  }
+  for (int k = 0; k < kQuadKinds; ++k) {
+    if (!quad_[k].linking) continue;
+    if (most-- <= 0) return true;
+    Ask(quad_[k], false, k);
+  }
+  return false;
 }
 
 Program& Programs::Get(Slot& slot, bool lit, int variant) {
-  if (!slot.tried || slot.linking) {
-    std::string error;
-    const bool ok = slot.linking ? FinishBuild(slot, error) : Build(slot, lit, variant, error);
-    if (!ok && log_) {
-      log_(std::string(lit ? "lit program" : kQuadNames[variant]) + ": " + error +
-           "; its draws are skipped");
+  if (!waitForLinks_) {
+    // Asked only before a frame's first draw (FinishStarted), once the
+    // driver has passed the link: until then its draws are skipped.
+    if (!slot.tried) {
+      StartBuild(slot, lit, variant);
+      FenceStarted();
     }
+    return slot.linking ? notYet_ : slot;
   }
+  if (!slot.tried || slot.linking) Ask(slot, lit, variant);
   return slot;
+}
+
+void Programs::Ask(Slot& slot, bool lit, int variant) {
+  std::string error;
+  const bool ok = slot.linking ? FinishBuild(slot, error) : Build(slot, lit, variant, error);
+  if (!ok && log_) {
+    log_(std::string(lit ? "lit program" : kQuadNames[variant]) + ": " + error +
+         "; its draws are skipped");
+  }
 }
 
 int Programs::linked() const {
@@ -330,6 +378,8 @@ int Programs::linked() const {
 }
 
 void Programs::Destroy() {
+  if (started_) glDeleteSync(started_);
+  started_ = nullptr;
   const auto drop = [](Slot& s) {
     if (s.id) glDeleteProgram(s.id);
     if (s.vs) glDeleteShader(s.vs);  // still linking

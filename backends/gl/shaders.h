@@ -63,6 +63,20 @@ class Programs {
   // (a browser's GPU process) builds them while the start goes on; their
   // first use asks, and waits only for what is not done by then.
   void Prepare(std::initializer_list<int> litVariants, std::initializer_list<QuadKind> quads);
+  // Whether the driver has done every link started so far; never waits.
+  // Once it has, asking how they went is a round trip, not a wait.
+  bool Settled();
+  // Asks how up to `most` started links went, oldest first; true while
+  // some are left. Done before a frame's first draw: asked after draws, the
+  // answer also waits for those to be drawn. A driver may still be linking
+  // after its fence (a browser's GPU process links beside its queue), and
+  // the answer then waits for that link: one a task keeps each wait short.
+  bool FinishStarted(int most = kLitVariants + kQuadKinds);
+  // With `wait` false, a program first asked for mid-frame is only started
+  // and its draws are skipped until the driver has linked it: a browser's
+  // main thread then never waits for the GPU process, at the cost of a
+  // thing first drawn with a new program showing a few frames late.
+  void SetWaitForLinks(bool wait) { waitForLinks_ = wait; }
   // Programs linked so far (and asked how it went).
   int linked() const;
 
@@ -73,11 +87,19 @@ class Programs {
     GLuint vs = 0, fs = 0;  // kept while linking, for the reason of a failure
   };
   Program& Get(Slot& slot, bool lit, int variant);
+  // Links (or asks how the started link went), logging a failure.
+  void Ask(Slot& slot, bool lit, int variant);
   bool Build(Slot& slot, bool lit, int variant, std::string& error);
   void StartBuild(Slot& slot, bool lit, int variant);
   bool FinishBuild(Slot& slot, std::string& error);
 
+  void FenceStarted();
+
   LogFn log_;
+  bool waitForLinks_ = true;
+  GLsync started_ = nullptr;  // after the last link started, until the driver passes it
+  int polls_ = 0;             // of started_, so a fence that never signals cannot stall
+  Program notYet_;            // id 0: what a link still under way draws with
   Slot lit_[kLitVariants];
   Slot quad_[kQuadKinds];
 };

@@ -341,7 +341,7 @@ TEST_F(RendererTest, AProgramIsLinkedWhenAFrameFirstDrawsWithIt) {
 }
 
 // Programs started before the first frame (the web's) are asked how they
-// linked at their first use: the frame and the count come out as they do
+// linked before that frame's first draw: the frame comes out as it does
 // without, and a renderer shut down while they link leaks none of them.
 TEST_F(RendererTest, ProgramsStartedEarlyDrawAsProgramsLinkedAtFirstUse) {
   Sprite({0.5f, 0, 1}, {1, 1, 1}, {1, 0.5f, 0.25f, 1});
@@ -364,11 +364,42 @@ TEST_F(RendererTest, ProgramsStartedEarlyDrawAsProgramsLinkedAtFirstUse) {
   EXPECT_EQ(Pixel(0.5f, 0), sprite);
   EXPECT_EQ(Pixel(-0.17f, 0), onBall);
   EXPECT_EQ(Pixel(0.9f, 0.9f), corner);
-  EXPECT_EQ(renderer_.programsLinked(), linked);
+  EXPECT_EQ(renderer_.programsLinked(), linked + 2)
+      << "and the two started early that this frame does not draw with";
   renderer_.PrepareFirstFrame();  // started or linked already: nothing again
   renderer_.Shutdown();
   ASSERT_TRUE(renderer_.Init(
       "no-assets", {}, [](std::string_view) {}, error));
+}
+
+// A browser's frames never wait for a link: a program first asked for
+// mid-frame is started, and what draws with it shows from the first frame
+// after the driver has linked it, exactly as it would have at once.
+TEST_F(RendererTest, FramesThatDoNotWaitForLinksDrawANewProgramOnceItIsLinked) {
+  Draw();
+  const auto bare = Pixel(0.5f, 0);
+  Sprite({0.5f, 0, 1}, {1, 1, 1}, {1, 0.5f, 0.25f, 1});
+  Draw();
+  const auto sprite = Pixel(0.5f, 0);
+  ASSERT_NE(sprite, bare) << "the sprite is in view";
+  renderer_.Shutdown();
+  std::string error;
+  ASSERT_TRUE(renderer_.Init(
+      "no-assets", {}, [](std::string_view) {}, error));
+  renderer_.SetWaitForLinks(false);
+  renderer_.PrepareFirstFrame();  // the backdrop's among them: the browser's first frame waits
+  for (int polls = 0; !renderer_.ProgramsReady() && polls < 1000; ++polls) glFinish();
+  int frames = 0;
+  for (; frames < 200; ++frames) {
+    Draw();
+    const auto now = Pixel(0.5f, 0);
+    if (now == sprite) break;
+    ASSERT_EQ(now, bare) << "frame " << frames << ": the sprite shows whole or not at all";
+  }
+  EXPECT_LT(frames, 200) << "the sprite never showed";
+  Draw();
+  EXPECT_EQ(Pixel(0.5f, 0), sprite);
+  EXPECT_TRUE(renderer_.ProgramsReady());
 }
 
 // Nothing is drawn of what a frame cannot show (a fade's start, a counter
