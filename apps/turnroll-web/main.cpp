@@ -120,11 +120,29 @@ std::vector<backends::gl::FontFile> FontFiles(const std::vector<host::FontFileNa
   return files;
 }
 
+// The sound device, opened only after the first frame: the browser's audio
+// context takes one long task to make, and nothing plays before the first
+// tap. The engine's plays before then go nowhere.
+class LateAudio final : public engine::AudioDevice {
+ public:
+  void Open(backends::desktop::OpenALAudio::LogFn log) {
+    if (!device_) device_ = std::make_unique<backends::desktop::OpenALAudio>(std::move(log));
+  }
+  bool open() const { return device_ != nullptr; }
+  void Play(const engine::AudioSource& source, const engine::AudioClip& clip, float volume,
+            bool restart) override {
+    if (device_) device_->Play(source, clip, volume, restart);
+  }
+
+ private:
+  std::unique_ptr<backends::desktop::OpenALAudio> device_;
+};
+
 struct App {
   backends::web::WebPlatform platform;
   backends::web::WebCanvas canvas;
   std::unique_ptr<backends::gl::Renderer> renderer;
-  std::unique_ptr<backends::desktop::OpenALAudio> audio;
+  LateAudio audio;
   std::unique_ptr<host::GameHost::Starting> starting;  // the game's start, between its steps
   std::unique_ptr<host::GameHost> host;  // after the audio device: the engine plays on it
   std::vector<backends::gl::FontFile> fonts = FontFiles(host::BaseFontFiles());
@@ -153,6 +171,10 @@ struct App {
       renderer.reset();
       return false;
     }
+    // The GPU process links beside the start; a frame never waits for it.
+    renderer->SetWaitForLinks(false);
+    // The page's context has a plain buffer (web/index.html): made faster.
+    renderer->SetOwnMultisampling(4);
     renderer->PrepareFirstFrame();  // built while the sound and the scene start
     renderer->SetTextureFetch([this](const std::string& name, const std::string& path) {
       images.push_back(name);
@@ -189,16 +211,31 @@ struct App {
   }
 
   // Nothing plays before the first tap, so the first frame does not wait
-  // for the clips: a task after it makes them, or the next frame if it
-  // comes sooner.
+  // for the clips: tasks after it make them, a clip a task, and each frame
+  // makes one too while any is left.
   void MakeSounds() {
     if (!soundsWaiting) return;
-    soundsWaiting = false;
-    engine::synth::FillDeferred();
-    turnroll_mark("sounds-made");
+    soundsWaiting = engine::synth::FillDeferred(1);
+    if (!soundsWaiting) turnroll_mark("sounds-made");
+  }
+  static void MakeSoundsLater(void* p) {
+    App* app = static_cast<App*>(p);
+    app->MakeSounds();
+    if (app->soundsWaiting) emscripten_async_call(MakeSoundsLater, app, 0);
+  }
+  // The device opens with the player's first gesture (glue.js): a browser
+  // lets an audio context made then play at once, and one made before
+  // would only wait for that gesture, after a long task to make it.
+  void OpenSound() {
+    if (audio.open()) return;
+    audio.Open([this](std::string_view l) { Log(l); });
+    turnroll_mark("sound");
   }
 
   void Frame() {
+    // The first frame waits, a frame at a time, until its programs are
+    // linked: drawn before, it would wait for them in one long task.
+    if (first && renderer && !canvas.contextLost() && !renderer->ProgramsReady()) return;
     const double now = backends::web::WebCanvas::Now();
     const double dt = first ? 0 : now - last;
     const bool firstFrame = first;
@@ -223,6 +260,7 @@ struct App {
     if (renderer && !canvas.contextLost()) {
       engine::Engine& shown = host->shownEngine();  // a watched round in place of the game
       renderer->Render(shown.scene(), shown.mainCamera(), width, height);
+      renderer->Present();
       // Read back now, before the browser presents the frame and the
       // drawing buffer is gone; the toast is not part of the picture.
       if (platform.shareWaiting()) {
@@ -240,7 +278,8 @@ struct App {
     PublishStatus();
     if (firstFrame) {
       turnroll_mark("frame");
-      emscripten_async_call([](void* app) { static_cast<App*>(app)->MakeSounds(); }, this, 0);
+      if (renderer) renderer->PrepareMenu();
+      emscripten_async_call(MakeSoundsLater, this, 0);
     }
     if ((platform.quitRequested() || engine.quitRequested()) && !quitting) {
       quitting = true;
@@ -263,10 +302,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void turnroll_progress_not_saved() {
 namespace {
 
 // Start-up in pieces, each its own task, so that none holds the page's
-// input for long: the context; the renderer; the sound; the options (and
-// the language's own fonts fetched, where it has them); then the game's own
+// input for long: the context; the renderer; the options (and the
+// language's own fonts fetched, where it has them); then the game's own
 // start, one of its steps a task. setTimeout, not a frame: nothing is drawn
-// before the game runs.
+// before the game runs. The sound comes after the first frame.
 void Later(void (*step)(void*), App* app) { emscripten_async_call(step, app, 0); }
 
 void RunGame(App* app);
@@ -420,13 +459,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* turnroll_test_stored(const char* key
   return answer.c_str();
 }
 
+// The player's first gesture (glue.js): the sound device opens.
+extern "C" EMSCRIPTEN_KEEPALIVE void turnroll_open_sound() {
+  if (gApp) gApp->OpenSound();
+}
+
 // The browser's back button, from the page's history handler.
 extern "C" EMSCRIPTEN_KEEPALIVE void turnroll_web_back() {
   if (gApp) gApp->canvas.BackPressed();
 }
 
 void StartOptions(void* p);
-void StartSound(void* p);
 
 void StartDrawing(void* p) {
   App* app = static_cast<App*>(p);
@@ -435,16 +478,8 @@ void StartDrawing(void* p) {
     return;
   }
   turnroll_mark("renderer");
-  Later(StartSound, app);
-}
-
-void StartSound(void* p) {
-  App* app = static_cast<App*>(p);
-  app->audio =
-      std::make_unique<backends::desktop::OpenALAudio>([app](std::string_view l) { app->Log(l); });
   engine::synth::DeferSamples();  // the scene's clips, made after the first frame
   app->soundsWaiting = true;
-  turnroll_mark("sound");
   Later(StartOptions, app);
 }
 
@@ -501,7 +536,7 @@ void StartOptions(void* p) {
   app->testHooks = printTrace;
   if (printTrace)
     config.trace = [](std::string_view line) { turnroll_trace_line(std::string(line).c_str()); };
-  config.audio = app->audio.get();
+  config.audio = &app->audio;
   config.language =
       engine::Localization::LanguageForLocale(backends::web::WebPlatform::BrowserLanguage());
   // Without IndexedDB progress.js has said so in the console and the player

@@ -2,10 +2,13 @@
 // own objects (AL, the exported functions). The page (web/index.html) does
 // layout; this file ties browser events to the running game.
 
-// Browsers start Web Audio suspended until a trusted gesture; try again on
-// every gesture until it runs, and again after the page was hidden.
+// The game's sound device opens with the player's first trusted gesture,
+// so its audio context may play at once. Browsers may still start or put
+// it back suspended: try again on every gesture until it runs, and again
+// after the page was hidden.
 function turnrollResumeAudio(event) {
   if (event && !event.isTrusted) return;
+  if (event && turnrollRunning) _turnroll_open_sound();
   if (typeof AL === "undefined" || !AL.currentCtx) return;
   var ctx = AL.currentCtx.audioCtx;
   if (ctx && ctx.state !== "running" && ctx.resume) ctx.resume().catch(function () {});
@@ -51,7 +54,10 @@ if (new URLSearchParams(location.search).has("trace")) {
   };
 }
 
+var turnrollRunning = false;  // the game's main loop runs: its functions may be called
+
 function turnrollStarted() {
+  turnrollRunning = true;
   turnrollArmBack();
   if (window.turnrollPage && window.turnrollPage.started) window.turnrollPage.started();
 }

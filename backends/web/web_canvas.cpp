@@ -44,8 +44,11 @@ bool WebCanvas::Open(const char* selector, std::string& error) {
   glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
-  glfwWindowHint(GLFW_DEPTH_BITS, 24);
-  glfwWindowHint(GLFW_SAMPLES, 4);
+  // A plain buffer, as the page made it: the renderer draws into a
+  // multisampled one of its own, with its own depth.
+  glfwWindowHint(GLFW_DEPTH_BITS, 0);
+  glfwWindowHint(GLFW_STENCIL_BITS, 0);
+  glfwWindowHint(GLFW_SAMPLES, 0);
   // At the backing store's size (the page made its buffer at that size):
   // GLFW sets the canvas to what it is given, and any change would make the
   // context's buffers again.

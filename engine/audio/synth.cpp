@@ -173,6 +173,7 @@ struct Made {
   int rate = 0;
   bool defer = false;  // the next set is made empty
   bool empty = false;  // this set waits for its samples
+  int filled = 0;      // of the set waiting, in order
   std::array<std::shared_ptr<AudioClip>, kSoundCount> clips;
 };
 Made& TheMade() {
@@ -188,6 +189,7 @@ std::array<std::shared_ptr<const AudioClip>, kSoundCount> MakeAll(int sampleRate
   if (made.rate != sampleRate) {
     made.empty = made.defer;
     made.defer = false;
+    made.filled = 0;
     for (int i = 0; i < kSoundCount; ++i) {
       AudioClip clip;
       if (made.empty) {
@@ -210,14 +212,17 @@ void DeferSamples() {
   made.defer = true;
 }
 
-void FillDeferred() {
+bool FillDeferred(int most) {
   Made& made = TheMade();
   const std::lock_guard<std::mutex> lock(made.mutex);
   made.defer = false;
-  if (!made.empty) return;
-  for (int i = 0; i < kSoundCount; ++i)
-    *made.clips[static_cast<size_t>(i)] = Make(static_cast<Sound>(i), made.rate);
-  made.empty = false;
+  if (!made.empty) return false;
+  for (; made.filled < kSoundCount && most > 0; ++made.filled, --most) {
+    *made.clips[static_cast<size_t>(made.filled)] =
+        Make(static_cast<Sound>(made.filled), made.rate);
+  }
+  made.empty = made.filled < kSoundCount;
+  return made.empty;
 }
 
 }  // namespace engine::synth

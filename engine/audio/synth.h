@@ -20,8 +20,9 @@ AudioClip Make(Sound sound, int sampleRate = kSampleRate);
 std::array<std::shared_ptr<const AudioClip>, kSoundCount> MakeAll(int sampleRate = kSampleRate);
 // For a front end whose first frame should not wait for the synthesis (the
 // web's): the next clips MakeAll makes are handed out empty, silent where
-// played, until FillDeferred() makes their samples in place, the same clips.
+// played, until FillDeferred() makes their samples in place, the same clips,
+// up to `most` clips a call (a task each); true while some are left.
 void DeferSamples();
-void FillDeferred();
+bool FillDeferred(int most = kSoundCount);
 
 }  // namespace engine::synth

@@ -48,7 +48,11 @@ TEST(Synth, DeferredClipsAreSilentUntilFilledInPlace) {
     EXPECT_TRUE(clip->samples.empty());
     EXPECT_EQ(clip->sampleRate, 11025);
   }
-  engine::synth::FillDeferred();
+  EXPECT_TRUE(engine::synth::FillDeferred(1));
+  EXPECT_FALSE(clips[0]->samples.empty()) << "one clip a call, in order";
+  EXPECT_TRUE(clips[1]->samples.empty());
+  while (engine::synth::FillDeferred(2)) {
+  }
   const auto again = MakeAll(11025);
   for (size_t i = 0; i < clips.size(); ++i) {
     const engine::AudioClip made = engine::synth::Make(static_cast<engine::synth::Sound>(i), 11025);
@@ -57,7 +61,7 @@ TEST(Synth, DeferredClipsAreSilentUntilFilledInPlace) {
     EXPECT_EQ(clips[i]->name, made.name);
     EXPECT_EQ(clips[i]->samples, made.samples);
   }
-  engine::synth::FillDeferred();  // nothing left: the clips stay
+  EXPECT_FALSE(engine::synth::FillDeferred());  // nothing left: the clips stay
   EXPECT_EQ(MakeAll(11025)[0]->samples, clips[0]->samples);
 }
 
