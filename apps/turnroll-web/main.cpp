@@ -7,6 +7,7 @@
 // `--seed N` (?seed=) fixes the track and the bot's taps.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -146,6 +147,7 @@ struct App {
   std::unique_ptr<host::GameHost::Starting> starting;  // the game's start, between its steps
   std::unique_ptr<host::GameHost> host;  // after the audio device: the engine plays on it
   std::vector<backends::gl::FontFile> fonts = FontFiles(host::BaseFontFiles());
+  size_t fontsRead = 0;  // of `fonts`, by the renderer
   // The site's files being fetched: the language's own fonts (the game
   // starts when the last is in) and the images not in the page's data (the
   // shop's textured balls, fetched when first drawn), by ticket.
@@ -162,11 +164,16 @@ struct App {
 
   void Log(std::string_view line) { platform.Log(line); }
 
-  bool StartRenderer() {
+  // With the first `fontsNow` of the fonts; the rest are read later, a
+  // task each (ReadFontStep): each is an image to decode and upload.
+  bool StartRenderer(size_t fontsNow) {
     renderer = std::make_unique<backends::gl::Renderer>();
     std::string error;
+    fontsRead = std::min(fontsNow, fonts.size());
+    const std::vector<backends::gl::FontFile> now(fonts.begin(),
+                                                  fonts.begin() + static_cast<long>(fontsRead));
     if (!renderer->Init(
-            kAssetDir, fonts, [this](std::string_view l) { Log(l); }, error)) {
+            kAssetDir, now, [this](std::string_view l) { Log(l); }, error)) {
       Log("cannot draw: " + error);
       renderer.reset();
       return false;
@@ -176,6 +183,7 @@ struct App {
     // The page's context has a plain buffer (web/index.html): made faster.
     renderer->SetOwnMultisampling(4);
     renderer->PrepareFirstFrame();  // built while the sound and the scene start
+    renderer->PrepareMenu();
     renderer->SetTextureFetch([this](const std::string& name, const std::string& path) {
       images.push_back(name);
       Fetch("textures/" + name + ".png", path, static_cast<int>(images.size() - 1));
@@ -278,7 +286,6 @@ struct App {
     PublishStatus();
     if (firstFrame) {
       turnroll_mark("frame");
-      if (renderer) renderer->PrepareMenu();
       emscripten_async_call(MakeSoundsLater, this, 0);
     }
     if ((platform.quitRequested() || engine.quitRequested()) && !quitting) {
@@ -302,9 +309,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void turnroll_progress_not_saved() {
 namespace {
 
 // Start-up in pieces, each its own task, so that none holds the page's
-// input for long: the context; the renderer; the options (and the
-// language's own fonts fetched, where it has them); then the game's own
-// start, one of its steps a task. setTimeout, not a frame: nothing is drawn
+// input for long: the context; the renderer; each font after the first;
+// the options (and the language's own fonts fetched, where it has them);
+// then the game's own start, one of its steps a task. setTimeout, not a frame: nothing is drawn
 // before the game runs. The sound comes after the first frame.
 void Later(void (*step)(void*), App* app) { emscripten_async_call(step, app, 0); }
 
@@ -351,7 +358,7 @@ void RunGame(App* app) {
                            // Every GL object died with the context: a fresh renderer.
                            if (!lost) {
                              app->renderer.reset();
-                             app->Log(app->StartRenderer()
+                             app->Log(app->StartRenderer(app->fonts.size())
                                           ? "WebGL context restored"
                                           : "WebGL context restored, but cannot draw");
                            } else {
@@ -470,16 +477,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE void turnroll_web_back() {
 }
 
 void StartOptions(void* p);
+void ReadFontStep(void* p);
 
 void StartDrawing(void* p) {
   App* app = static_cast<App*>(p);
-  if (!app->StartRenderer()) {
+  if (!app->StartRenderer(1)) {
     EM_ASM({ turnrollFailed("this browser cannot draw the game"); });
     return;
   }
   turnroll_mark("renderer");
   engine::synth::DeferSamples();  // the scene's clips, made after the first frame
   app->soundsWaiting = true;
+  Later(ReadFontStep, app);
+}
+
+void ReadFontStep(void* p) {
+  App* app = static_cast<App*>(p);
+  if (app->fontsRead < app->fonts.size()) {
+    app->renderer->AddFonts({app->fonts[app->fontsRead++]});
+    turnroll_mark("font");
+    Later(ReadFontStep, app);
+    return;
+  }
   Later(StartOptions, app);
 }
 
