@@ -85,23 +85,24 @@ int RunGame(const Options& options) {
   backends::desktop::DesktopPlatform platform(opener, &shareSheet);
   backends::gl::Renderer renderer;  // gone before the window and its context
   const auto log = [&](std::string_view line) { platform.Log(line); };
-  // The sound device opens and the sounds are made while the window and
-  // its context come up; the game gets them before it starts. The fonts are
-  // read here, not beside them: a third thread there crashed the sanitized
-  // build's leak check at exit.
+  // The sound device opens, the sounds are made and the fonts are read on
+  // one thread while the window and its context come up, which takes far
+  // longer than all three; the renderer gets the fonts and the game its
+  // sounds once it is joined. One thread for the three: a third one beside
+  // it crashed the sanitized build's leak check at exit.
+  const std::filesystem::path assets = AssetDir();
   std::optional<backends::desktop::OpenALAudio> audio;
-  std::thread openAudio([&] {
+  std::thread beside([&] {
     audio.emplace(log);
     engine::synth::MakeAll();  // the scene's sounds, ready when it is built
+    ReadFonts(renderer, assets, log);
   });
   struct Joined {
     std::thread& thread;
     ~Joined() {
       if (thread.joinable()) thread.join();
     }
-  } joined{openAudio};
-  const std::filesystem::path assets = AssetDir();
-  ReadFonts(renderer, assets, log);
+  } joined{beside};
   std::string error;
   const backends::desktop::WindowRequest size{options.width, options.height, options.explicitSize};
   if (!window.Open(size, "Turnroll", true, error)) {
@@ -112,6 +113,7 @@ int RunGame(const Options& options) {
     return 2;
   }
 
+  beside.join();
   if (!StartRenderer(renderer, assets, log, error)) {
     std::fprintf(stderr, "turnroll: cannot draw: %s\n", error.c_str());
     return 2;
@@ -139,7 +141,6 @@ int RunGame(const Options& options) {
                         : engine::Localization::LanguageForLocale(locale ? locale : "");
   config.ads = options.ads;
   config.signIn = options.signIn;
-  openAudio.join();
   config.audio = &*audio;
   // Without a bot or a script the player plays; autoplay only follows.
   config.bot = options.bot;
