@@ -87,6 +87,12 @@ bool Window::Open(const WindowRequest& request, const char* title, bool visible,
   glfwSetScrollCallback(window_, OnScroll);
   glfwSetWindowFocusCallback(window_, OnFocus);
   glfwSetWindowIconifyCallback(window_, OnIconify);
+  // From here on the callbacks keep both sizes, a resize asked for above
+  // among them once the window system has made it.
+  glfwSetWindowSizeCallback(window_, OnWindowSize);
+  glfwSetFramebufferSizeCallback(window_, OnFramebufferSize);
+  glfwGetWindowSize(window_, &width_, &height_);
+  glfwGetFramebufferSize(window_, &fbWidth_, &fbHeight_);
   return true;
 }
 
@@ -130,15 +136,21 @@ bool Window::shouldClose() const { return glfwWindowShouldClose(window_) != 0; }
 void Window::RequestClose() { glfwSetWindowShouldClose(window_, GLFW_TRUE); }
 double Window::Now() { return glfwGetTime(); }
 
-void Window::FramebufferSize(int& width, int& height) const {
-  glfwGetFramebufferSize(window_, &width, &height);
+void Window::OnCursor(GLFWwindow* w, double x, double y) {
+  Window* self = Self(w);
+  self->input_.PointerMoved(x, y, self->width_, self->height_, self->fbWidth_, self->fbHeight_);
 }
 
-void Window::OnCursor(GLFWwindow* w, double x, double y) {
-  int ww = 0, wh = 0, fw = 0, fh = 0;
-  glfwGetWindowSize(w, &ww, &wh);
-  glfwGetFramebufferSize(w, &fw, &fh);
-  Self(w)->input_.PointerMoved(x, y, ww, wh, fw, fh);
+void Window::OnWindowSize(GLFWwindow* w, int width, int height) {
+  Window* self = Self(w);
+  self->width_ = width;
+  self->height_ = height;
+}
+
+void Window::OnFramebufferSize(GLFWwindow* w, int width, int height) {
+  Window* self = Self(w);
+  self->fbWidth_ = width;
+  self->fbHeight_ = height;
 }
 
 void Window::OnButton(GLFWwindow* w, int button, int action, int) {

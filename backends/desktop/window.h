@@ -44,8 +44,14 @@ class Window {
   // Puts the text on the system's clipboard, held while the window lives;
   // false when GLFW reports that it could not.
   bool SetClipboard(const std::string& text);
-  // Framebuffer size in pixels (0 while minimised).
-  void FramebufferSize(int& width, int& height) const;
+  // Framebuffer size in pixels (0 while minimised), as the window system
+  // last reported it: asking it again is a round trip to the X server, which
+  // answers only once it has taken in the frame before (about a millisecond
+  // of every frame on a software rasteriser).
+  void FramebufferSize(int& width, int& height) const {
+    width = fbWidth_;
+    height = fbHeight_;
+  }
   static double Now();
 
   // What a GLFW key does: tap, back, scroll a list, or nothing (modifiers,
@@ -60,12 +66,16 @@ class Window {
   static void OnScroll(GLFWwindow* w, double x, double y);
   static void OnFocus(GLFWwindow* w, int focused);
   static void OnIconify(GLFWwindow* w, int iconified);
+  static void OnWindowSize(GLFWwindow* w, int width, int height);
+  static void OnFramebufferSize(GLFWwindow* w, int width, int height);
 
   GLFWwindow* window_ = nullptr;
   InputState input_;
   PadButtons pads_;
   WindowEvents events_;
   bool glfwStarted_ = false;
+  int width_ = 0, height_ = 0;  // in screen coordinates
+  int fbWidth_ = 0, fbHeight_ = 0;
 };
 
 }  // namespace backends::desktop
