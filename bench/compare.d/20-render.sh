@@ -18,7 +18,10 @@ bot_seconds=${TURNROLL_BOT_SECONDS:-61}
 
 if [ -z "${DISPLAY:-}" ]; then
   if command -v xvfb-run >/dev/null 2>&1; then
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" sh "$0" "$@"
+    # -noreset: by default the server starts over whenever its last client
+    # leaves, and each launch would wait for it (tens of milliseconds, not
+    # the same for every program), which on a desktop none does.
+    exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" sh "$0" "$@"
   fi
   echo "20-render: no display and no xvfb-run" >&2
   echo "| Desktop rows | need a display | | |"
