@@ -62,7 +62,7 @@ def main(out_dir, site):
 
     with open(os.path.join(ROOT, "web", "index.html"), encoding="utf-8") as f:
         page = f.read()
-    page = page.replace("__VERSION__", version)
+    page = minify_page(page.replace("__VERSION__", version))
     with open(os.path.join(site, "index.html"), "w", encoding="utf-8") as f:
         f.write(page)
     shutil.copyfile(os.path.join(ROOT, "web", "manifest.webmanifest"), os.path.join(site, "manifest.webmanifest"))
@@ -78,6 +78,26 @@ def main(out_dir, site):
     with concurrent.futures.ThreadPoolExecutor() as pool:
         list(pool.map(lambda path: compress(path, zopfli), paths))
     print(f"package: version {version} in {site}")
+
+
+def minify_page(page):
+    """The page's inline style and script, minified by esbuild (node_modules,
+    as the build's own scripts are): their comments are for us, and each of
+    a first visit's bytes counts. Left as they are without esbuild."""
+    esbuild = os.path.join(ROOT, "node_modules", ".bin", "esbuild")
+    if not os.path.exists(esbuild):
+        print("package: no esbuild in node_modules; the page is not minified")
+        return page
+    for tag, loader in (("style", "css"), ("script", "js")):
+        start = page.find(f"<{tag}>")
+        end = page.find(f"</{tag}>", start)
+        if start < 0 or end < 0:
+            continue
+        body = page[start + len(tag) + 2:end]
+        small = subprocess.run([esbuild, f"--loader={loader}", "--minify", "--target=es2019", "--log-level=warning"],
+                               input=body, capture_output=True, text=True, check=True).stdout.strip()
+        page = page[:start + len(tag) + 2] + small + page[end:]
+    return page
 
 
 def compress(path, zopfli):
