@@ -8,6 +8,7 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -121,9 +122,9 @@ std::vector<backends::gl::FontFile> FontFiles(const std::vector<host::FontFileNa
   return files;
 }
 
-// The sound device, opened only after the first frame: the browser's audio
-// context takes one long task to make, and nothing plays before the first
-// tap. The engine's plays before then go nowhere.
+// The sound device, opened at the player's first gesture (OpenSound): the
+// browser's audio context takes one long task to make, and nothing plays
+// before the first tap. The engine's plays before then go nowhere.
 class LateAudio final : public engine::AudioDevice {
  public:
   void Open(backends::desktop::OpenALAudio::LogFn log) {
@@ -170,8 +171,8 @@ struct App {
     renderer = std::make_unique<backends::gl::Renderer>();
     std::string error;
     fontsRead = std::min(fontsNow, fonts.size());
-    const std::vector<backends::gl::FontFile> now(fonts.begin(),
-                                                  fonts.begin() + static_cast<long>(fontsRead));
+    const std::vector<backends::gl::FontFile> now(
+        fonts.begin(), fonts.begin() + static_cast<std::ptrdiff_t>(fontsRead));
     if (!renderer->Init(
             kAssetDir, now, [this](std::string_view l) { Log(l); }, error)) {
       Log("cannot draw: " + error);
@@ -182,7 +183,8 @@ struct App {
     renderer->SetWaitForLinks(false);
     // The page's context has a plain buffer (web/index.html): made faster.
     renderer->SetOwnMultisampling(4);
-    renderer->PrepareFirstFrame();  // built while the sound and the scene start
+    // Built while the GPU process is idle, as the fonts and the scene start.
+    renderer->PrepareFirstFrame();
     renderer->PrepareMenu();
     renderer->SetTextureFetch([this](const std::string& name, const std::string& path) {
       images.push_back(name);
@@ -311,8 +313,9 @@ namespace {
 // Start-up in pieces, each its own task, so that none holds the page's
 // input for long: the context; the renderer; each font after the first;
 // the options (and the language's own fonts fetched, where it has them);
-// then the game's own start, one of its steps a task. setTimeout, not a frame: nothing is drawn
-// before the game runs. The sound comes after the first frame.
+// then the game's own start, one of its steps a task. setTimeout, not a
+// frame: nothing is drawn before the game runs. The sound's clips come
+// after the first frame, and its device with the first gesture.
 void Later(void (*step)(void*), App* app) { emscripten_async_call(step, app, 0); }
 
 void RunGame(App* app);

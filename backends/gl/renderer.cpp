@@ -66,11 +66,6 @@ void Renderer::PrepareFirstFrame() {
   programs_.Prepare({kLitSpecular, kLitUnlit, kLitUnlit | kLitTextured}, {QuadKind::Backdrop});
 }
 
-bool Renderer::ProgramsReady() {
-  if (!programs_.Settled()) return false;
-  return !programs_.FinishStarted(waitForLinks_ ? kLitVariants + kQuadKinds : 1);
-}
-
 void Renderer::PrepareMenu() {
   programs_.Prepare({}, {QuadKind::Sprite, QuadKind::Text, QuadKind::Shape});
 }
@@ -172,7 +167,7 @@ void Renderer::Render(const engine::Scene& scene, const engine::Camera* camera, 
     record_->vertices.clear();
   }
   if (!ready_ || width <= 0 || height <= 0) return;  // minimised: nothing to draw into
-  if (programs_.Settled()) programs_.FinishStarted(waitForLinks_ ? kLitVariants + kQuadKinds : 1);
+  programs_.AskSettled();
   width_ = width;
   height_ = height;
   if (ownSamples_ > 0) BindOwnTarget();

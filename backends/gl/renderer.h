@@ -105,8 +105,9 @@ class Renderer {
 
   const RenderCounts& counts() const { return counts_; }
   // Starts linking the programs the menu's first frame draws with (the
-  // backdrop, the ball, the flat and textured unlit quads), asked at first use,
-  // for a front end whose driver links beside the start's other work.
+  // backdrop, the ball, the flat and textured unlit quads), asked before the
+  // first frame that draws after the driver has linked them, for a front
+  // end whose driver links beside the start's other work.
   void PrepareFirstFrame();
   // Draws into a multisampled buffer of its own (0: into the window's),
   // resolved into the window's by Present. A browser makes a context with a
@@ -117,18 +118,15 @@ class Renderer {
   // into the window's, where what is drawn after (overlay text) goes. Call
   // after Render and before the frame is read back or shown.
   void Present();
-  // Whether every program started so far is linked and asked. Without
-  // waiting for links (SetWaitForLinks), each call asks at most one, once
-  // the driver has passed them all: a browser's first frame waits for this,
-  // a task at a time.
-  bool ProgramsReady();
-  // Starts the programs the menu draws with after its first frame.
+  // Whether every program started so far is linked and asked (see
+  // Programs::AskSettled): a browser's first frame waits for this, a task
+  // at a time.
+  bool ProgramsReady() { return programs_.AskSettled(); }
+  // Starts, the same way, the rest of the programs the menu draws with (its
+  // sprites, texts and panels).
   void PrepareMenu();
   // False: a frame never waits for a link (see Programs::SetWaitForLinks).
-  void SetWaitForLinks(bool wait) {
-    waitForLinks_ = wait;
-    programs_.SetWaitForLinks(wait);
-  }
+  void SetWaitForLinks(bool wait) { programs_.SetWaitForLinks(wait); }
   // Programs linked so far (they are linked as frames first need them).
   int programsLinked() const { return programs_.linked(); }
   // Each frame drawn from now on is kept in `into` (null: no longer); it
@@ -184,7 +182,6 @@ class Renderer {
   int width_ = 0, height_ = 0;
   bool scissored_ = false;
   bool ready_ = false;
-  bool waitForLinks_ = true;
   int ownSamples_ = 0;
   GLuint ownFramebuffer_ = 0, ownColor_ = 0, ownDepth_ = 0;
   int ownWidth_ = 0, ownHeight_ = 0;

@@ -333,6 +333,10 @@ bool Programs::Settled() {
   return true;
 }
 
+bool Programs::AskSettled() {
+  return Settled() && !FinishStarted(waitForLinks_ ? kLitVariants + kQuadKinds : 1);
+}
+
 bool Programs::FinishStarted(int most) {
   for (int v = 0; v < kLitVariants; ++v) {
     if (!lit_[v].linking) continue;
@@ -349,7 +353,7 @@ bool Programs::FinishStarted(int most) {
 
 Program& Programs::Get(Slot& slot, bool lit, int variant) {
   if (!waitForLinks_) {
-    // Asked only before a frame's first draw (FinishStarted), once the
+    // Asked only before a frame's first draw (AskSettled), once the
     // driver has passed the link: until then its draws are skipped.
     if (!slot.tried) {
       StartBuild(slot, lit, variant);

@@ -60,18 +60,16 @@ class Programs {
     return Get(quad_[static_cast<int>(kind)], false, static_cast<int>(kind));
   }
   // Starts linking these without asking how it went, so that the driver
-  // (a browser's GPU process) builds them while the start goes on; their
-  // first use asks, and waits only for what is not done by then.
+  // (a browser's GPU process) builds them while the start goes on.
   void Prepare(std::initializer_list<int> litVariants, std::initializer_list<QuadKind> quads);
-  // Whether the driver has done every link started so far; never waits.
-  // Once it has, asking how they went is a round trip, not a wait.
-  bool Settled();
-  // Asks how up to `most` started links went, oldest first; true while
-  // some are left. Done before a frame's first draw: asked after draws, the
-  // answer also waits for those to be drawn. A driver may still be linking
-  // after its fence (a browser's GPU process links beside its queue), and
-  // the answer then waits for that link: one a task keeps each wait short.
-  bool FinishStarted(int most = kLitVariants + kQuadKinds);
+  // Once the driver has passed every link started so far (never waited
+  // for), asks how they went: all at once, or without waiting for links one
+  // a call, since a driver may still be linking after its fence (a
+  // browser's GPU process links beside its queue) and each answer waits for
+  // its own link. True when every started link has been asked. Called
+  // before a frame's first draw: asked after draws, an answer also waits
+  // for those to be drawn.
+  bool AskSettled();
   // With `wait` false, a program first asked for mid-frame is only started
   // and its draws are skipped until the driver has linked it: a browser's
   // main thread then never waits for the GPU process, at the cost of a
@@ -94,6 +92,11 @@ class Programs {
   bool FinishBuild(Slot& slot, std::string& error);
 
   void FenceStarted();
+  // Whether the driver has passed the fence after the last link started.
+  bool Settled();
+  // Asks how up to `most` started links went, in slot order; true while
+  // some are left.
+  bool FinishStarted(int most);
 
   LogFn log_;
   bool waitForLinks_ = true;
