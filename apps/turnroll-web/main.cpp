@@ -1,6 +1,6 @@
-// turnroll in the browser: the page's canvas, the GLES 3 renderer on WebGL2,
-// OpenAL's Web Audio emulation and the engine's frame on every animation
-// frame. Progress is the native sealed store in /progress, an IndexedDB
+// turnroll in the browser, in a worker of the page (backends/web/worker.js):
+// the page's canvas as an OffscreenCanvas, the GLES 3 renderer on WebGL2,
+// the page's Web Audio and the engine's frame on every animation frame. Progress is the native sealed store in /progress, an IndexedDB
 // folder that backends/web/progress.js fills before main and writes back
 // after every save. `--bot perfect|random` (the page passes ?bot=) lets the
 // simulator's bot play round after round, as the desktop game's --bot does;
@@ -40,7 +40,7 @@ constexpr const char* kAssetDir = "/assets";
 // clang-format off
 
 // Quit in a tab: back to the page's start, never a closed tab.
-EM_JS(void, turnroll_restart_page, (), { turnrollRestartPage(); });
+EM_JS(void, turnroll_restart_page, (), { turnrollPost({type: "restart"}); });
 
 // Whether /progress is backed by IndexedDB (progress.js decided before main).
 EM_JS(int, turnroll_progress_kept, (), { return turnrollProgress.kept ? 1 : 0; });
@@ -50,19 +50,22 @@ EM_JS(int, turnroll_progress_for_bot, (), { return turnrollProgress.dir === "/pr
 // on turnrollProgress so a test can tell a reload found the saved state.
 EM_JS(void, turnroll_progress_opened, (double generation), {
   turnrollProgress.loadedGeneration = turnrollProgress.generation = generation;
+  turnrollShowProgress();
 });
 EM_JS(void, turnroll_sync_progress, (double generation), {
   turnrollProgress.generation = generation;
   turnrollSyncProgress();
 });
 
-// A read-only view of the game for tests and tools, refreshed every frame.
-// The screen is an index so a frame costs no string conversion.
+// A read-only view of the game for tests and tools, refreshed every frame
+// and sent to the page (its turnrollStatus). The screen is an index so a
+// frame costs no string conversion. firstFrameAt is on the clock both
+// share (ms since 1970).
 EM_JS(void, turnroll_publish_status, (int points, int gameOver, int screen, int end, int held, int rounds,
                                       int platform, double fieldOfView, int watching), {
-  var s = window.turnrollStatus;
+  var s = self.turnrollStatus;
   if (!s) {
-    s = window.turnrollStatus = { frames: 0, firstFrameMs: 0 };
+    s = self.turnrollStatus = { frames: 0, firstFrameAt: 0 };
   }
   s.points = points;
   s.gameOver = !!gameOver;
@@ -73,23 +76,19 @@ EM_JS(void, turnroll_publish_status, (int points, int gameOver, int screen, int 
   s.platform = ["Android", "iPhone", "other"][platform];
   s.fieldOfView = fieldOfView;
   s.watching = !!watching;
-  if (s.frames++ === 0) s.firstFrameMs = performance.now();
+  if (s.frames++ === 0) s.firstFrameAt = performance.timeOrigin + performance.now();
+  turnrollPost({type: "status", status: s});
 });
-// A replay's link: shared where the browser can, else copied; 1 when it
-// went to the clipboard (the game then says so).
+// A replay's link, handed to the page: shared where the browser can, else
+// copied; 1 when it goes to the clipboard (the game then says so).
 EM_JS(int, turnroll_share_link, (const char* fragment), {
-  var url = location.origin + location.pathname + UTF8ToString(fragment);
-  if (navigator.share) {
-    navigator.share({ url: url }).catch(function () {});
-    return 0;
-  }
-  if (navigator.clipboard) navigator.clipboard.writeText(url).catch(function () {});
-  return 1;
+  turnrollPost({type: "link", url: turnrollStartInfo.pageUrl + UTF8ToString(fragment)});
+  return turnrollStartInfo.canShare ? 0 : 1;
 });
-// The end of a start-up step, as a User Timing mark for a profile
-// (bench/web/start_trace.mjs); nothing is printed.
-EM_JS(void, turnroll_mark, (const char* step), { performance.mark("turnroll:" + UTF8ToString(step)); });
-EM_JS(void, turnroll_trace_line, (const char* line), { console.log("trace: " + UTF8ToString(line)); });
+// The end of a start-up step, as a User Timing mark on the page for a
+// profile (bench/web/start_trace.mjs); nothing is printed.
+EM_JS(void, turnroll_mark, (const char* step), { turnrollMark(UTF8ToString(step)); });
+EM_JS(void, turnroll_trace_line, (const char* line), { turnrollSay("trace: " + UTF8ToString(line)); });
 
 // A file of the site, fetched into the virtual file system as this build's
 // version of it; then turnroll_fetched(ticket, 1), or (ticket, 0) with one
@@ -511,12 +510,12 @@ int main(int argc, char** argv) {
   gApp = app;
   app->args.assign(argv + std::min(argc, 1), argv + argc);
   std::string error;
-  if (!app->canvas.Open("#canvas", error)) {
+  if (!app->canvas.Open(error)) {
     app->Log(error);
     EM_ASM({ turnrollFailed(UTF8ToString($0)); }, error.c_str());
     return 1;
   }
-  turnroll_mark("context");
+  turnroll_mark("main");
   Later(StartDrawing, app);
   return 0;
 }

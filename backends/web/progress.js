@@ -1,7 +1,7 @@
-// Prepended to the Emscripten output (--pre-js). Before main runs: fills
-// /progress from IndexedDB. (The seal's cipher, turnrollCipher, is a script
-// the page loads before this one; without it the store keeps progress in
-// memory and says so.)
+// Prepended to the Emscripten output (--pre-js), after worker.js. Before
+// main runs: fills /progress from IndexedDB. (The seal's cipher,
+// turnrollCipher, is a script the worker loads beside the game's code;
+// without it the store keeps progress in memory and says so.)
 // After each save the C++ store calls turnrollSyncProgress(), which writes
 // /progress back; a save is kept once that sync has finished. When IndexedDB
 // is not there (private mode, blocked storage) or the first sync fails, the
@@ -17,11 +17,10 @@ function turnrollErrorText(e) { return (e && (e.message || e.name || e.errno)) |
 // A bot (?bot=, for tests and tools) plays on a store of its own, an
 // IndexedDB database of another name (IDBFS names it by the folder), never
 // on the visitor's progress.
-var turnrollProgress = { dir: typeof location !== "undefined" && new URLSearchParams(location.search).has("bot")
-                           ? "/progress-bot" : "/progress",
-                         kept: false, syncs: 0, busy: false, again: false, failing: false,
+// The page keeps a copy (turnrollProgress there too), for tests.
+var turnrollProgress = { dir: "/progress", kept: false, syncs: 0, busy: false, again: false, failing: false,
                          failures: 0, syncedGeneration: 0 };
-if (typeof window !== "undefined") window.turnrollProgress = turnrollProgress;
+function turnrollShowProgress() { turnrollPost({ type: "progress", progress: Object.assign({}, turnrollProgress) }); }
 
 // MEMFS → IndexedDB in one transaction that either commits whole or is
 // aborted: any failed request aborts it, and the callback runs exactly once.
@@ -64,15 +63,16 @@ function turnrollWriteBack(src, dst, callback) {
 function turnrollSyncProgress() {
   var p = turnrollProgress;
   if (!p.kept) return;
-  if (p.busy) { p.again = true; return; }
+  if (p.busy) { p.again = true; turnrollShowProgress(); return; }
   p.busy = true;
+  turnrollShowProgress();
   var generation = p.generation || 0;
   FS.syncfs(false, function (err) {
     p.busy = false;
     if (err) {
       // Once per page: a full disk fails every save after the first.
       if (!p.failures) {
-        console.warn("progress: cannot write to this browser's storage (" + turnrollErrorText(err) + "); playing on, the last kept progress stays, newer is in memory until a save succeeds");
+        turnrollSay("progress: cannot write to this browser's storage (" + turnrollErrorText(err) + "); playing on, the last kept progress stays, newer is in memory until a save succeeds", true);
         Module["_turnroll_progress_not_saved"]();
       }
       p.failures++;
@@ -82,7 +82,7 @@ function turnrollSyncProgress() {
       p.syncs++;
       p.syncedGeneration = generation;
     }
-    if (p.again) { p.again = false; turnrollSyncProgress(); }
+    if (p.again) { p.again = false; turnrollSyncProgress(); } else { turnrollShowProgress(); }
   });
 }
 
@@ -90,8 +90,11 @@ Module.preRun = Module.preRun || [];
 if (typeof Module.preRun === "function") Module.preRun = [Module.preRun];
 Module.preRun.push(function () {
   var p = turnrollProgress;
+  // A bot (?bot=) plays on a store of its own.
+  if (turnrollStartInfo.bot) p.dir = "/progress-bot";
   function memoryOnly(why) {
-    console.warn("progress: kept in memory only in this browser (" + why + ")");
+    turnrollSay("progress: kept in memory only in this browser (" + why + ")", true);
+    turnrollShowProgress();
     removeRunDependency("turnroll-progress");
   }
   addRunDependency("turnroll-progress");
@@ -109,17 +112,10 @@ Module.preRun.push(function () {
     FS.syncfs(true, function (err) {
       if (err) return memoryOnly("IndexedDB failed: " + turnrollErrorText(err));
       p.kept = true;
-      if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
+      turnrollShowProgress();  // the page then asks for the storage to persist
       removeRunDependency("turnroll-progress");
     });
   } catch (e) {
     memoryOnly("IndexedDB failed: " + turnrollErrorText(e));
   }
 });
-
-// Files written outside a save (the services' records, the privacy choice)
-// are kept when the page is put away.
-if (typeof document !== "undefined") {
-  document.addEventListener("visibilitychange", function () { if (document.hidden) turnrollSyncProgress(); });
-  window.addEventListener("pagehide", function () { turnrollSyncProgress(); });
-}

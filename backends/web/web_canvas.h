@@ -1,8 +1,10 @@
-// The game's canvas in the page: a WebGL2 context made through Emscripten's
-// GLFW, and the browser's own events (html5.h) for everything else. Touches
-// come from the touch callbacks, never from GLFW, whose emulation turns one
-// touch into two mouse presses. The backing store follows the canvas's CSS
-// size × devicePixelRatio (capped), checked every frame.
+// The game's canvas, from inside the worker the game runs in: an
+// OffscreenCanvas the page handed over, its WebGL2 context made before the
+// game's code was fetched (worker.js), and the page's events as messages
+// (web/index.html forwards them; worker.js calls the turnroll_input_*
+// functions). Touches are counted here, so a second finger is a tap of its
+// own. The backing store follows the canvas's CSS size × devicePixelRatio
+// (capped), as the page reports them.
 #pragma once
 
 #include <functional>
@@ -10,14 +12,6 @@
 
 #include "backends/desktop/input_state.h"
 #include "backends/desktop/tap_sources.h"
-
-struct GLFWwindow;
-struct EmscriptenTouchEvent;
-struct EmscriptenMouseEvent;
-struct EmscriptenKeyboardEvent;
-struct EmscriptenWheelEvent;
-struct EmscriptenVisibilityChangeEvent;
-struct EmscriptenFocusEvent;
 
 namespace backends::web {
 
@@ -32,18 +26,16 @@ class WebCanvas {
   static constexpr double kMaxPixelRatio = 3.0;
 
   WebCanvas() = default;
-  ~WebCanvas();
   WebCanvas(const WebCanvas&) = delete;
   WebCanvas& operator=(const WebCanvas&) = delete;
 
-  // `selector` names the canvas, e.g. "#canvas". False with `error` set when
-  // the browser offers no WebGL2.
-  bool Open(const char* selector, std::string& error);
+  // Makes the worker's context current. False with `error` set when there
+  // is none (the page then already said why).
+  bool Open(std::string& error);
   void SetEvents(CanvasEvents events) { events_ = std::move(events); }
   desktop::InputState& input() { return input_; }
-  // The back key from outside the canvas (the browser's back button).
   void BackPressed() { input_.BackPressed(); }
-  // The Gamepad API is polled, not told: once a frame, before the input is taken.
+  // The pads the page sampled last; applied once a frame, before the input is taken.
   void PollPads();
 
   // Matches the backing store to the CSS size; returns it in pixels.
@@ -51,29 +43,36 @@ class WebCanvas {
   bool contextLost() const { return contextLost_; }
   static double Now();  // seconds
 
- private:
-  static int OnTouch(int type, const EmscriptenTouchEvent* e, void* self);
-  static int OnMouse(int type, const EmscriptenMouseEvent* e, void* self);
-  static int OnKey(int type, const EmscriptenKeyboardEvent* e, void* self);
-  static int OnWheel(int type, const EmscriptenWheelEvent* e, void* self);
-  static int OnVisibility(int type, const EmscriptenVisibilityChangeEvent* e, void* self);
-  static int OnFocus(int type, const EmscriptenFocusEvent* e, void* self);
-  static int OnContext(int type, const void* reserved, void* self);
-  void PointerAt(double cssX, double cssY);
-  // The backing store's size for the canvas's CSS size now (and that size).
-  static void PixelSize(const char* selector, int& width, int& height, double* cssWidth = nullptr,
-                        double* cssHeight = nullptr);
+  // From the page, through the worker's messages.
+  enum class Phase { Start, Move, End };
+  void Touch(Phase phase, double cssX, double cssY);
+  void Mouse(Phase phase, int button, double cssX, double cssY);
+  void Key(bool down, bool repeat, bool shortcutModifier, const char* key, const char* code);
+  void Wheel(double deltaY, int deltaMode);
+  void Visibility(bool hidden);
+  void Focus(bool focused);
+  void Context(bool lost);
+  void Resize(double cssWidth, double cssHeight, double pixelRatio);
+  void Pad(int pad, bool connected, bool standard, unsigned pressedMask, int buttons);
 
-  std::string selector_;
-  GLFWwindow* window_ = nullptr;
+ private:
+  void PointerAt(double cssX, double cssY);
+  void LetGo();
+
   desktop::InputState input_;
   desktop::PadButtons pads_;
+  struct PadState {
+    bool connected = false, standard = false;
+    unsigned pressed = 0;
+    int buttons = 0;
+  };
+  PadState padStates_[desktop::PadButtons::kPads];
   CanvasEvents events_;
   int touches_ = 0;  // fingers on the canvas now
   bool mouseHeld_ = false;
   bool contextLost_ = false;
   int width_ = 0, height_ = 0;  // backing store, pixels
-  double cssWidth_ = 1, cssHeight_ = 1;
+  double cssWidth_ = 1, cssHeight_ = 1, pixelRatio_ = 1;
 };
 
 }  // namespace backends::web

@@ -7,43 +7,39 @@
 namespace backends::web {
 
 namespace {
-// Returned strings are malloc'ed by stringToNewUTF8; the caller frees them.
-EM_JS(char*, turnroll_user_agent, (), { return stringToNewUTF8(navigator.userAgent || ""); });
-EM_JS(char*, turnroll_language, (), { return stringToNewUTF8(navigator.language || "en"); });
+// What the page told the worker at its start (worker.js). Returned strings
+// are malloc'ed by stringToNewUTF8; the caller frees them.
+EM_JS(char*, turnroll_user_agent, (), { return stringToNewUTF8(turnrollStartInfo.userAgent || ""); });
+EM_JS(char*, turnroll_language, (), { return stringToNewUTF8(turnrollStartInfo.language || "en"); });
 // Vibration where the browser offers it: a phone's, not a desktop's, which
-// may have the function and no motor; a touch screen tells them apart.
-EM_JS(int, turnroll_can_vibrate, (),
-      { return typeof navigator.vibrate == "function" && navigator.maxTouchPoints > 0 ? 1 : 0; });
-EM_JS(void, turnroll_vibrate, (int ms), {
-  try {
-    navigator.vibrate(ms);
-  } catch (e) {
-  }
-});
-EM_JS(int, turnroll_prefers_reduced_motion, (), {
-  return window.matchMedia && window.matchMedia("(prefers-reduced-motion: reduce)").matches ? 1 : 0;
-});
+// may have the function and no motor (the page tells them apart by a touch
+// screen).
+EM_JS(int, turnroll_can_vibrate, (), { return turnrollStartInfo.canVibrate ? 1 : 0; });
+EM_JS(void, turnroll_vibrate, (int ms), { turnrollPost({type: "vibrate", ms: ms}); });
+EM_JS(int, turnroll_prefers_reduced_motion, (), { return turnrollStartInfo.reducedMotion ? 1 : 0; });
 
-// http(s) only, in a new tab that cannot reach back into this one. With
-// "noopener" the browser hands back no window, so nothing here can tell a
-// blocked pop-up from an opened one: blocked means nothing opens, and this
-// tab never goes anywhere else. Returns 0 when the address is not http(s).
+// http(s) only, handed to the page, which opens it in a new tab that cannot
+// reach back into this one. With "noopener" the browser hands back no
+// window, so nothing can tell a blocked pop-up from an opened one: blocked
+// means nothing opens, and the game's tab never goes anywhere else. Returns
+// 0 when the address is not http(s).
 // Left unformatted: clang-format would split JavaScript's !==.
 // clang-format off
 EM_JS(int, turnroll_open_url, (const char* url), {
   var address = UTF8ToString(url);
   var scheme = address.slice(0, 8).toLowerCase();
   if (scheme.indexOf("http:") !== 0 && scheme.indexOf("https:") !== 0) return 0;
-  try { window.open(address, "_blank", "noopener"); } catch (e) { return 1; }
+  turnrollPost({type: "open", url: address});
   return 1;
 });
 
-// The page's share (glue.js): the picture's bytes are copied out of the
-// module's memory before anything else can run.
+// The page's share (web/index.html): the picture's bytes are copied out of
+// the module's memory and handed over.
 EM_JS(void, turnroll_share, (const unsigned char* png, int size, const char* fileName,
                              const char* message, const char* subject), {
   var bytes = size > 0 ? HEAPU8.slice(png, png + size) : null;
-  turnrollShare(bytes, UTF8ToString(fileName) + ".png", UTF8ToString(message), UTF8ToString(subject));
+  turnrollPost({type: "share", bytes: bytes, name: UTF8ToString(fileName) + ".png", text: UTF8ToString(message),
+                title: UTF8ToString(subject)}, bytes ? [bytes.buffer] : []);
 });
 // clang-format on
 

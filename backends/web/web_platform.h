@@ -1,10 +1,11 @@
-// The engine's platform in a browser tab: the screen is the canvas's
-// backing store, toasts are kept for the app to draw over the game, the log
-// goes to the browser console, and Quit is handed to the page (which goes
-// back to its start instead of closing the tab). Its kind comes from the
-// user agent; addresses open in the browser. A share goes to the Web Share
-// API with the picture as a file where the browser can share files, in the
-// animation frame that drew it (the tap's user gesture still holds);
+// The engine's platform in a browser tab, from the worker the game runs in:
+// the screen is the canvas's backing store, toasts are kept for the app to
+// draw over the game, the log goes to the page's console, and Quit is
+// handed to the page (which goes back to its start instead of closing the
+// tab). Its kind comes from the page's user agent; addresses open in the
+// browser. A share goes to the page with the frame's picture, a few
+// milliseconds after the tap, while its user activation still holds; there
+// it goes to the Web Share API as a file where the browser can share files,
 // elsewhere the picture is downloaded and the message copied, with a toast.
 #pragma once
 

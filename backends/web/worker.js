@@ -1,0 +1,149 @@
+// Prepended to the game's script (--pre-js). The game runs in a worker the
+// page starts (web/index.html): every wait on the GPU lands here, never on
+// the page's main thread. The page hands over its canvas (an
+// OffscreenCanvas) and forwards its events; what only the page may do
+// (sound, shares, links, new tabs, vibration, history, the page's own
+// status) goes back to it as messages (turnrollPost).
+//
+// Nothing is fetched before the page's start message: the context is made
+// first, and a browser without WebGL2 downloads none of the game's code.
+
+var turnrollVersion = self.location.search;  // "?v=<build>", as the page asked for this script
+var turnrollView = { cssWidth: 1, cssHeight: 1, pixelRatio: 1 };
+var turnrollStartInfo = null;  // the page's start message, once it came
+var turnrollReady = false;    // the game's functions may be called
+var turnrollRunning = false;  // its main loop runs
+var turnrollArgs = [];        // main's arguments, filled from the start message
+var turnrollBegin;
+var turnrollStarting = new Promise(function (resolve) { turnrollBegin = resolve; });
+
+function turnrollPost(message, transfer) { self.postMessage(message, transfer || []); }
+// The console is the page's: a line said here shows there, once.
+function turnrollSay(text, warn) { turnrollPost({ type: "log", text: String(text), warn: !!warn }); }
+function turnrollMark(step) {
+  turnrollPost({ type: "mark", name: step, at: performance.timeOrigin + performance.now() });
+}
+
+function turnrollStarted() {
+  turnrollRunning = true;
+  turnrollPost({ type: "started" });
+}
+function turnrollFailed(message) { turnrollPost({ type: "failed", message: String(message) }); }
+
+Module.arguments = turnrollArgs;
+Module.locateFile = function (path) { return path + turnrollVersion; };
+Module.print = function (text) { turnrollSay(text, false); };
+Module.printErr = function (text) { turnrollSay(text, true); };
+Module.onRuntimeInitialized = function () { turnrollReady = true; };
+
+// The context first, on the page's canvas; then the code, compiled as it
+// streams in, and the store's cipher beside its download.
+Module.instantiateWasm = function (imports, receive) {
+  turnrollStarting.then(function (start) {
+    var gl = null;
+    try {
+      gl = start.canvas.getContext("webgl2", { alpha: true, depth: false, stencil: false, antialias: false });
+    } catch (e) {
+      gl = null;
+    }
+    if (!gl) {
+      turnrollPost({ type: "no-webgl2" });
+      return;
+    }
+    Module.canvas = start.canvas;
+    Module.turnrollGl = gl;
+    turnrollMark("context");
+    var file = Module.locateFile("turnroll.wasm");
+    var streamed = WebAssembly.instantiateStreaming
+      ? WebAssembly.instantiateStreaming(fetch(file, { credentials: "same-origin" }), imports)
+      : Promise.reject(new Error("no streaming"));
+    try {
+      importScripts(Module.locateFile("turnroll-cipher.js"));
+    } catch (e) {
+      turnrollSay("the store's cipher did not load (" + e.message + ")", true);
+    }
+    // A server that does not send the code as wasm gets it fetched again
+    // and compiled whole.
+    streamed.catch(function () {
+      return fetch(file, { credentials: "same-origin" }).then(function (response) {
+        if (!response.ok) throw new Error(response.status + " " + response.statusText);
+        return response.arrayBuffer();
+      }).then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
+    }).then(function (result) {
+      receive(result.instance, result.module);
+    }, function (e) {
+      turnrollFailed("the game's code did not load (" + e.message + ")");
+    });
+  });
+  return {};
+};
+
+// For the browser test (?trace only; the game ignores it otherwise), asked
+// by the page's turnrollTest: an address handed to the game as a button
+// would, so only the build settings' addresses open; where a named object
+// is ([x, y] in the canvas's pixels from the bottom left, and the canvas's
+// size), or null; the last round kept as a link's fragment; a stored value.
+var turnrollTestAnswers = {
+  openUrl: function (address) { Module.ccall("turnroll_test_open_url", null, ["string"], [address]); return null; },
+  locate: function (name) {
+    var at = JSON.parse(Module.ccall("turnroll_test_locate", "string", ["string"], [name]));
+    return at && [at[0], at[1], Module.canvas.width, Module.canvas.height];
+  },
+  replayLink: function () { return Module.ccall("turnroll_test_replay_link", "string", [], []); },
+  stored: function (key) { return JSON.parse(Module.ccall("turnroll_test_stored", "string", ["string"], [key])); },
+};
+
+function turnrollTestAnswer(message) {
+  var value = null;
+  if (turnrollRunning && turnrollStartInfo.trace && turnrollTestAnswers.hasOwnProperty(message.op)) {
+    value = turnrollTestAnswers[message.op](String(message.arg));
+  }
+  turnrollPost({ type: "test-reply", id: message.id, value: value });
+}
+
+// The page's events. Before the game's functions exist, only what the
+// canvas's start needs is kept (its size); input then has nothing to reach.
+self.onmessage = function (event) {
+  var m = event.data;
+  switch (m.type) {
+    case "start":
+      turnrollStartInfo = m;
+      turnrollView = { cssWidth: m.cssWidth, cssHeight: m.cssHeight, pixelRatio: m.pixelRatio };
+      turnrollArgs.push.apply(turnrollArgs, m.args);
+      turnrollBegin(m);
+      return;
+    case "size":
+      turnrollView = { cssWidth: m.cssWidth, cssHeight: m.cssHeight, pixelRatio: m.pixelRatio };
+      if (turnrollReady) _turnroll_input_size(m.cssWidth, m.cssHeight, m.pixelRatio);
+      return;
+    case "visibility":
+    case "pagehide":
+      // Files written outside a save (the services' records, the privacy
+      // choice) are kept when the page is put away.
+      if (m.type === "pagehide" || m.hidden) turnrollSyncProgress();
+      break;
+    case "test":
+      turnrollTestAnswer(m);
+      return;
+  }
+  if (!turnrollReady) return;
+  switch (m.type) {
+    case "touch": _turnroll_input_touch(m.phase, m.x, m.y); break;
+    case "mouse": _turnroll_input_mouse(m.phase, m.button, m.x, m.y); break;
+    case "key":
+      Module.ccall("turnroll_input_key", null, ["number", "number", "number", "string", "string"],
+                   [m.down, m.repeat, m.modifier, String(m.key), String(m.code)]);
+      break;
+    case "wheel": _turnroll_input_wheel(m.deltaY, m.deltaMode); break;
+    case "visibility": _turnroll_input_visibility(m.hidden ? 1 : 0); break;
+    case "focus": _turnroll_input_focus(m.focused ? 1 : 0); break;
+    case "pads":
+      for (var i = 0; i < m.pads.length; i++) {
+        var pad = m.pads[i];
+        _turnroll_input_pad(i, pad.connected ? 1 : 0, pad.standard ? 1 : 0, pad.pressed >>> 0, pad.buttons);
+      }
+      break;
+    case "back": _turnroll_web_back(); break;
+    case "share-done": _turnroll_share_fallback_done(m.downloaded ? 1 : 0, m.copied ? 1 : 0); break;
+  }
+};
