@@ -1,4 +1,5 @@
-// Prepended to the game's script (--pre-js). The game runs in a worker the
+// The head of the game's script (--extern-pre-js: before the page's data
+// is asked for, which needs locateFile). The game runs in a worker the
 // page starts (web/index.html): every wait on the GPU lands here, never on
 // the page's main thread. The page hands over its canvas (an
 // OffscreenCanvas) and forwards its events; what only the page may do
@@ -8,6 +9,7 @@
 // Nothing is fetched before the page's start message: the context is made
 // first, and a browser without WebGL2 downloads none of the game's code.
 
+var Module = {};
 var turnrollVersion = self.location.search;  // "?v=<build>", as the page asked for this script
 var turnrollView = { cssWidth: 1, cssHeight: 1, pixelRatio: 1 };
 var turnrollStartInfo = null;  // the page's start message, once it came

@@ -79,9 +79,16 @@ const canvasBox = (page) => page.evaluate(() => {
 // gives the test's value when it came true; one that times out says where
 // the game stood and whether it was still drawing.
 const status = (page) => page.evaluate(() => ({ ...window.turnrollStatus }));
+// The test may be async (the game's answers to turnrollTest are promises),
+// so it is polled here: waitForFunction takes a promise for a true value.
 const waitStatus = async (page, test, arg, timeout) => {
   try {
-    return await (await page.waitForFunction(test, arg, { timeout, polling: 100 })).jsonValue();
+    for (const deadline = Date.now() + timeout; ;) {
+      const value = await page.evaluate(test, arg);
+      if (value) return value;
+      if (Date.now() > deadline) throw new Error(`Timeout ${timeout}ms exceeded.`);
+      await page.waitForTimeout(100);
+    }
   } catch (e) {
     const s = await page.evaluate(() => JSON.stringify(window.turnrollStatus)).catch(() => "?");
     const f0 = await page.evaluate(() => window.turnrollStatus && window.turnrollStatus.frames).catch(() => 0);
@@ -90,6 +97,34 @@ const waitStatus = async (page, test, arg, timeout) => {
     throw new Error(`${e.message.split("\n")[0]} waiting for ${test}; status ${s}; ${f1 - f0} frames/s; contexts ${browser.contexts().length}`);
   }
 };
+
+// The worker the game runs in (web/index.html starts it): the newest, as a
+// reload's old one may still be listed.
+async function gameWorker(page) {
+  for (let i = 0; i < 600 && page.workers().length === 0; i++) await page.waitForTimeout(50);
+  const workers = page.workers();
+  if (!workers.length) throw new Error("the game's worker did not start");
+  return workers[workers.length - 1];
+}
+// Polls `test` inside the game's worker until it gives something truthy.
+async function waitInGame(page, test, arg, timeout) {
+  const worker = await gameWorker(page);
+  for (const deadline = Date.now() + timeout; Date.now() < deadline;) {
+    const value = await worker.evaluate(test, arg);
+    if (value) return value;
+    await page.waitForTimeout(100);
+  }
+  throw new Error(`timed out waiting in the game for ${test}`);
+}
+// `source` (a function's text) runs in the game's worker before its script:
+// the context serves turnroll.js with it in front.
+async function beforeGame(ctx, source) {
+  await ctx.route("**/turnroll.js*", async (route) => {
+    const response = await route.fetch();
+    await route.fulfill({ status: 200, contentType: "text/javascript",
+                          body: `(${source})();\n` + (await response.text()) });
+  });
+}
 
 let failed = false;
 // TURNROLL_TEST_ONLY=REGEX runs only the checks whose names match.
@@ -136,8 +171,7 @@ await check("phone: a tap starts a round, and the picture shows it", async () =>
 });
 
 await check("phone: the tap woke the audio context", async () => {
-  const state = await page.evaluate(() => (typeof AL !== "undefined" && AL.currentCtx)
-    ? AL.currentCtx.audioCtx.state : "no OpenAL context");
+  const state = await page.evaluate(() => window.turnrollSound ? window.turnrollSound.state() : "no sound player");
   assert.equal(state, "running");
 });
 
@@ -186,13 +220,13 @@ await check("phone: the back button stays in the game and re-arms itself", async
 });
 
 await check("phone: a lost WebGL context comes back and draws again", async () => {
-  await page.evaluate(() => {
-    const gl = document.getElementById("canvas").getContext("webgl2");
-    window.__lose = gl.getExtension("WEBGL_lose_context");
-    window.__lose.loseContext();
+  const game = await gameWorker(page);
+  await game.evaluate(() => {
+    self.__lose = Module.turnrollGl.getExtension("WEBGL_lose_context");
+    self.__lose.loseContext();
   });
   await page.waitForTimeout(300);
-  await page.evaluate(() => window.__lose.restoreContext());
+  await game.evaluate(() => self.__lose.restoreContext());
   await page.waitForTimeout(1200);
   const shot = await page.screenshot({ path: `${outDir}/web-restored.png` });
   assert.ok((await pictureStats(page, shot)).colours > 20, "blank after the context came back");
@@ -360,7 +394,7 @@ await check("progress: a damaged stored slot is set aside, and the game still st
   const { p, errs, lines } = await watchedPage(keeper);
   await started(p);
   // Flip one ciphertext bit in both slots and write them back to IndexedDB.
-  await p.evaluate(() => new Promise((resolve, reject) => {
+  await (await gameWorker(p)).evaluate(() => new Promise((resolve, reject) => {
     for (const name of FS.readdir("/progress").filter((n) => /^progress\.[ab]$/.test(n))) {
       const bytes = FS.readFile("/progress/" + name);
       bytes[bytes.length - 1] ^= 1;
@@ -374,14 +408,14 @@ await check("progress: a damaged stored slot is set aside, and the game still st
   assert.equal(await p.evaluate(() => window.turnrollProgress.loadedGeneration), 0);
   assert.ok(lines.some((l) => /progress\.a is damaged.*authentication failed.*starting from defaults/.test(l)),
             `no damage line in ${JSON.stringify(lines)}`);
-  assert.ok(await p.evaluate(() => FS.readdir("/progress").some((n) => n.startsWith("progress.a.damaged-"))));
+  assert.ok(await (await gameWorker(p)).evaluate(() => FS.readdir("/progress").some((n) => n.startsWith("progress.a.damaged-"))));
   assert.deepEqual(errs, []);
 });
 await keeper.close();
 
 await check("progress: without IndexedDB the game runs from memory and says so once", async () => {
   const ctx = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
-  await ctx.addInitScript(() => Object.defineProperty(window, "indexedDB", { value: undefined }));
+  await beforeGame(ctx, () => Object.defineProperty(self, "indexedDB", { value: undefined }));
   const { p, errs, lines } = await watchedPage(ctx);
   await started(p);
   assert.equal(await p.evaluate(() => window.turnrollProgress.kept), false);
@@ -559,7 +593,7 @@ await check("addresses: a blocked pop-up opens nothing and the game's tab stays"
 // Buttons are found where the game draws them (window.turnrollTest.locate)
 // and tapped there as a player would.
 const tapObject = async (p, name) => {
-  const at = await waitStatus(p, (n) => window.turnrollTest.locate(n), name, 15000);
+  const at = await waitStatus(p, async (n) => await window.turnrollTest.locate(n), name, 15000);
   await p.touchscreen.tap(at.x, at.y);
   return at;
 };
@@ -573,12 +607,12 @@ await check("menu: the like button opens the publisher's page, after the app lin
   await p.waitForSelector("#status.gone", { state: "attached", timeout: 30000 });
   await waitStatus(p, () => window.turnrollStatus && window.turnrollStatus.frames > 10, null, 30000);
   // The menu fades in before its buttons take taps.
-  await waitStatus(p, () => window.turnrollTest.locate("LikeButton"), null, 15000);
+  await waitStatus(p, async () => await window.turnrollTest.locate("LikeButton"), null, 15000);
   await p.waitForTimeout(1500);
   const facebook = "https://www.facebook.com/brindlexgames";
   const popup = ctx.waitForEvent("page", { timeout: 30000 });
   await tapObject(p, "LikeButton");
-  await waitStatus(p, () => window.turnrollTest.stored("FacebookLike") === 1, null, 15000);
+  await waitStatus(p, async () => (await window.turnrollTest.stored("FacebookLike")) === 1, null, 15000);
   const tab = await popup;
   assert.ok(tab.url().startsWith(facebook) || aborted.some((a) => a.startsWith(facebook)), tab.url());
   const opened = lines.filter((l) => /"ev":"url"/.test(l));
@@ -646,7 +680,7 @@ async function menuWithHooks(ctx) {
 }
 
 const menuSettled = async (p) => {
-  await waitStatus(p, () => window.turnrollStatus.screen === "menu" && window.turnrollTest.locate("ShopButton"), null, 30000);
+  await waitStatus(p, async () => window.turnrollStatus.screen === "menu" && await window.turnrollTest.locate("ShopButton"), null, 30000);
   await p.waitForTimeout(1500);  // its buttons fade in before they take taps
 };
 
@@ -669,7 +703,7 @@ async function tapUntil(p, name, done, arg, timeout = 30000) {
 async function tutorialThenRoundOnScoreScreen(p) {
   await p.touchscreen.tap(195, 560);
   await waitStatus(p, () => window.turnrollStatus.screen === "tutorial", null, 15000);
-  await tapUntil(p, "TutorialEndButton", () => window.turnrollTest.stored("ShowTutorial") === 0);
+  await tapUntil(p, "TutorialEndButton", async () => (await window.turnrollTest.stored("ShowTutorial")) === 0);
   await menuSettled(p);
   const rounds = (await status(p)).rounds;
   await p.touchscreen.tap(195, 560);
@@ -686,25 +720,25 @@ await check("shop: gems from a finished video buy a ball, it is equipped, and th
   const { p, errs, lines } = await menuWithHooks(ctx);
   // The score screen after the tutorial and a round offers the video.
   await tutorialThenRoundOnScoreScreen(p);
-  await tapUntil(p, "VideoButton", () => window.turnrollTest.locate("VideoCloseButton") !== null, null, 60000);
-  await waitStatus(p, () => window.turnrollTest.stored("GemCount") >= 100, null, 60000);
+  await tapUntil(p, "VideoButton", async () => (await window.turnrollTest.locate("VideoCloseButton")) !== null, null, 60000);
+  await waitStatus(p, async () => (await window.turnrollTest.stored("GemCount")) >= 100, null, 60000);
   const gems = await p.evaluate(() => window.turnrollTest.stored("GemCount"));
   await tapUntil(p, "ReplayButton", () => window.turnrollStatus.screen === "menu");
   await menuSettled(p);
 
   // The textured balls' images come when the shop first shows them.
   assert.deepEqual(images, [], "images fetched before the shop opened");
-  await tapUntil(p, "ShopButton", () => window.turnrollTest.locate("BallItem5") !== null);
+  await tapUntil(p, "ShopButton", async () => (await window.turnrollTest.locate("BallItem5")) !== null);
   await p.waitForTimeout(1500);  // the slide
   for (const deadline = Date.now() + 30000; images.length === 0 && Date.now() < deadline;) await p.waitForTimeout(200);
   assert.ok(images.some((name) => name.startsWith("/textures/ball_")), `fetched ${images}`);
   assert.ok(!lines.some((l) => l.includes("cannot fetch")), lines.filter((l) => l.includes("cannot fetch")).join("; "));
   await p.screenshot({ path: `${outDir}/web-shop.png` });
-  await tapUntil(p, "BallItem5", () => window.turnrollTest.stored("ActiveBall") === 5);
+  await tapUntil(p, "BallItem5", async () => (await window.turnrollTest.stored("ActiveBall")) === 5);
   assert.equal(await p.evaluate(() => window.turnrollTest.stored("GemCount")), gems - 100);
-  assert.equal(await p.evaluate(() => window.turnrollTest.stored("StoreBallItems")[5]), 1);
+  assert.equal(await p.evaluate(async () => (await window.turnrollTest.stored("StoreBallItems"))[5]), 1);
   assert.ok(lines.some((l) => l.includes('"ev":"purchase"') && l.includes('"item":5')), "no purchase traced");
-  await tapUntil(p, "ShopBackButton", () => window.turnrollTest.locate("ShopBackButton") === null);
+  await tapUntil(p, "ShopBackButton", async () => (await window.turnrollTest.locate("ShopBackButton")) === null);
   await menuSettled(p);
 
   // The ball in the round wears the colour bought, where it was coral.
@@ -728,7 +762,7 @@ await check("shop: an image that cannot be fetched is said once, and the game pl
   await ctx.route("**/textures/**", (route) => route.fulfill({ status: 404, body: "" }));
   const { p, errs, lines } = await menuWithHooks(ctx);
   await menuSettled(p);
-  await tapUntil(p, "ShopButton", () => window.turnrollTest.locate("BallItem5") !== null);
+  await tapUntil(p, "ShopButton", async () => (await window.turnrollTest.locate("BallItem5")) !== null);
   await waitStatus(p, () => window.turnrollStatus.frames > 0, null, 5000);
   const failures = () => lines.filter((l) => l.includes("cannot fetch"));
   for (const deadline = Date.now() + 30000; failures().length === 0 && Date.now() < deadline;) await p.waitForTimeout(200);
@@ -770,8 +804,8 @@ await check("replay: watching from the score screen, a tap ends it; its link pla
     return watched;
   };
   const q = await open(link);
-  await waitStatus(q.p, () => window.turnrollStatus && window.turnrollStatus.watching &&
-                              window.turnrollTest.locate("ReplayBadge") !== null, null, 30000);
+  await waitStatus(q.p, async () => window.turnrollStatus && window.turnrollStatus.watching &&
+                              (await window.turnrollTest.locate("ReplayBadge")) !== null, null, 30000);
   assert.equal(await q.p.evaluate(() => location.hash), "", "the link's fragment stayed in the address");
   await waitStatus(q.p, () => !window.turnrollStatus.watching && window.turnrollStatus.screen === "menu", null, 120000);
   assert.deepEqual(q.errs, []);
@@ -789,11 +823,11 @@ await check("replay: watching from the score screen, a tap ends it; its link pla
 // The settings screen slides in beside the menu; its buttons take taps once
 // it stands at the middle of the canvas.
 const openSettings = async (p) => {
-  await waitStatus(p, () => window.turnrollTest.locate("SettingsButton"), null, 15000);
+  await waitStatus(p, async () => await window.turnrollTest.locate("SettingsButton"), null, 15000);
   await p.waitForTimeout(1500);  // the menu fades in before its buttons take taps
   await tapObject(p, "SettingsButton");
-  await waitStatus(p, () => {
-    const at = window.turnrollTest.locate("SoundButton");
+  await waitStatus(p, async () => {
+    const at = await window.turnrollTest.locate("SoundButton");
     const box = document.getElementById("canvas").getBoundingClientRect();
     return at && Math.abs(at.x - (box.left + box.width / 2)) < 1;
   }, null, 30000);
@@ -810,7 +844,7 @@ await check("settings: muting is kept across a reload", async () => {
   await openSettings(p);
   assert.ok(await p.evaluate(() => window.turnrollTest.locate("SoundOn")), "the switch does not show sound on");
   await tapObject(p, "SoundButton");
-  await waitStatus(p, () => window.turnrollTest.stored("Volume") === 0, null, 15000);
+  await waitStatus(p, async () => (await window.turnrollTest.stored("Volume")) === 0, null, 15000);
   assert.equal(await p.evaluate(() => window.turnrollTest.locate("SoundOn")), null, "the switch still shows sound on");
   await settled(p);
   await p.screenshot({ path: `${outDir}/web-settings-muted.png` });
@@ -896,9 +930,9 @@ await check("addresses: without ?trace the page offers no test hook", async () =
 
 await check("no WebGL 2: the page says so instead of showing a blank canvas, and loads no game", async () => {
   const ctx = await browser.newContext(phone3);
-  await ctx.addInitScript(() => {
-    const real = HTMLCanvasElement.prototype.getContext;
-    HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+  await beforeGame(ctx, () => {
+    const real = OffscreenCanvas.prototype.getContext;
+    OffscreenCanvas.prototype.getContext = function (type, ...rest) {
       return type === "webgl2" ? null : real.call(this, type, ...rest);
     };
   });
@@ -923,8 +957,8 @@ await check("progress: storage full after a save: the game plays on, says so onc
   // Once a save is written back (the tutorial's end) and none is in flight,
   // the disk fills up: in the same look, or the bot's next save could land
   // between taking the kept generation and filling the disk.
-  const kept = await waitStatus(p, () => {
-    const g = window.turnrollProgress;
+  const kept = await waitInGame(p, () => {
+    const g = self.turnrollProgress;
     if (!g || g.busy || g.again || !(g.syncs > 0) || !(g.generation > 0)) return false;
     const put = IDBObjectStore.prototype.put;
     IDBObjectStore.prototype.put = function (...args) {
