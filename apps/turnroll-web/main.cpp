@@ -62,7 +62,8 @@ EM_JS(void, turnroll_sync_progress, (double generation), {
 // frame costs no string conversion. firstFrameAt is on the clock both
 // share (ms since 1970).
 EM_JS(void, turnroll_publish_status, (int points, int gameOver, int screen, int end, int held, int rounds,
-                                      int platform, double fieldOfView, int watching), {
+                                      int platform, double fieldOfView, int watching,
+                                      double pixelRatio), {
   var s = self.turnrollStatus;
   if (!s) {
     s = self.turnrollStatus = { frames: 0, firstFrameAt: 0 };
@@ -76,6 +77,7 @@ EM_JS(void, turnroll_publish_status, (int points, int gameOver, int screen, int 
   s.platform = ["Android", "iPhone", "other"][platform];
   s.fieldOfView = fieldOfView;
   s.watching = !!watching;
+  s.pixelRatio = pixelRatio;
   if (s.frames++ === 0) s.firstFrameAt = performance.timeOrigin + performance.now();
   turnrollPost({type: "status", status: s});
 });
@@ -180,8 +182,9 @@ struct App {
     }
     // The GPU process links beside the start; a frame never waits for it.
     renderer->SetWaitForLinks(false);
-    // The page's context has a plain buffer (web/index.html): made faster.
-    renderer->SetOwnMultisampling(4);
+    // The worker's context has a plain buffer (worker.js): made faster. On
+    // a CPU, four samples a pixel would cost four times the filling.
+    renderer->SetOwnMultisampling(canvas.softwareGl() ? 0 : 4);
     // Built while the GPU process is idle, as the fonts and the scene start.
     renderer->PrepareFirstFrame();
     renderer->PrepareMenu();
@@ -216,7 +219,8 @@ struct App {
     turnroll_publish_status(
         game.shownPoints(), game.gameOver ? 1 : 0, static_cast<int>(host->screen()),
         static_cast<int>(host->lastRoundEnd()), game.paused ? 1 : 0, game.roundsPlayed,
-        platformIndex, camera ? camera->fieldOfView : 0, host->watching() ? 1 : 0);
+        platformIndex, camera ? camera->fieldOfView : 0, host->watching() ? 1 : 0,
+        canvas.pixelRatio());
   }
 
   // Nothing plays before the first tap, so the first frame does not wait
@@ -515,6 +519,9 @@ int main(int argc, char** argv) {
     EM_ASM({ turnrollFailed(UTF8ToString($0)); }, error.c_str());
     return 1;
   }
+  if (app->canvas.softwareGl())
+    app->Log("WebGL is drawn on the CPU here (" + app->canvas.glRenderer() +
+             "): one pixel per CSS pixel, and no multisampling");
   turnroll_mark("main");
   Later(StartDrawing, app);
   return 0;

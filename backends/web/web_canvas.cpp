@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace backends::web {
@@ -32,6 +33,9 @@ EM_JS(void, turnroll_size_canvas, (int width, int height), {
   if (canvas.width !== width) canvas.width = width;
   if (canvas.height !== height) canvas.height = height;
 });
+// 1 when the browser draws WebGL on its CPU (worker.js tells by its name).
+EM_JS(int, turnroll_software_gl, (), { return Module.turnrollSoftwareGl ? 1 : 0; });
+EM_JS(char*, turnroll_gl_renderer, (), { return stringToNewUTF8(Module.turnrollRenderer || ""); });
 // What the page said of the canvas before the game ran (worker.js).
 EM_JS(double, turnroll_start_view, (int which), {
   var v = turnrollView;
@@ -49,6 +53,10 @@ bool WebCanvas::Open(std::string& error) {
     return false;
   }
   gCanvas = this;
+  softwareGl_ = turnroll_software_gl() != 0;
+  char* name = turnroll_gl_renderer();
+  renderer_ = name ? name : "";
+  std::free(name);
   // Where offered, the GPU process builds programs beside its other work,
   // so the ones started before the first frame are ready by then.
   emscripten_webgl_enable_extension(emscripten_webgl_get_current_context(),
@@ -69,8 +77,12 @@ void WebCanvas::Resize(double cssWidth, double cssHeight, double pixelRatio) {
   pixelRatio_ = pixelRatio;
 }
 
+double WebCanvas::pixelRatio() const {
+  return std::clamp(pixelRatio_, 1.0, softwareGl_ ? kSoftwareGlPixelRatio : kMaxPixelRatio);
+}
+
 void WebCanvas::SyncSize(int& width, int& height) {
-  const double ratio = std::clamp(pixelRatio_, 1.0, kMaxPixelRatio);
+  const double ratio = pixelRatio();
   const int w = std::max(1, static_cast<int>(std::lround(cssWidth_ * ratio)));
   const int h = std::max(1, static_cast<int>(std::lround(cssHeight_ * ratio)));
   if (w != width_ || h != height_) {

@@ -24,6 +24,9 @@ struct CanvasEvents {
 class WebCanvas {
  public:
   static constexpr double kMaxPixelRatio = 3.0;
+  // Where WebGL is drawn on the CPU: a frame at a phone's full resolution
+  // there keeps the browser's GPU process (and with it the page) busy.
+  static constexpr double kSoftwareGlPixelRatio = 1.0;
 
   WebCanvas() = default;
   WebCanvas(const WebCanvas&) = delete;
@@ -41,6 +44,10 @@ class WebCanvas {
   // Matches the backing store to the CSS size; returns it in pixels.
   void SyncSize(int& width, int& height);
   bool contextLost() const { return contextLost_; }
+  // WebGL drawn on the CPU: fewer pixels, and no multisampling.
+  bool softwareGl() const { return softwareGl_; }
+  const std::string& glRenderer() const { return renderer_; }
+  double pixelRatio() const;  // backing store pixels per CSS pixel
   static double Now();  // seconds
 
   // From the page, through the worker's messages.
@@ -71,6 +78,8 @@ class WebCanvas {
   int touches_ = 0;  // fingers on the canvas now
   bool mouseHeld_ = false;
   bool contextLost_ = false;
+  bool softwareGl_ = false;
+  std::string renderer_;
   int width_ = 0, height_ = 0;  // backing store, pixels
   double cssWidth_ = 1, cssHeight_ = 1, pixelRatio_ = 1;
 };

@@ -54,6 +54,16 @@ Module.instantiateWasm = function (imports, receive) {
     }
     Module.canvas = start.canvas;
     Module.turnrollGl = gl;
+    // A browser that draws WebGL on its CPU (a blocklisted GPU, a virtual
+    // machine) cannot keep up with a phone's full resolution: the game then
+    // draws fewer pixels (web_canvas.cpp).
+    var renderer = String(gl.getParameter(gl.RENDERER));
+    if (renderer === "WebKit WebGL") {
+      var info = gl.getExtension("WEBGL_debug_renderer_info");
+      if (info) renderer = String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL));
+    }
+    Module.turnrollRenderer = renderer;
+    Module.turnrollSoftwareGl = /SwiftShader|llvmpipe|softpipe|Software|Basic Render/i.test(renderer);
     turnrollMark("context");
     var file = Module.locateFile("turnroll.wasm");
     var streamed = WebAssembly.instantiateStreaming

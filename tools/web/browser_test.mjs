@@ -24,15 +24,28 @@ const isLocal = (address) => {
   }
 };
 const aborted = [];
+// This browser draws WebGL on its CPU (SwiftShader), where the game draws
+// fewer pixels. Unless a check asks for that ({ cpuGl: true }), its
+// context is made to look like a GPU's (the renderer's name hidden), the
+// path phones take.
 const plainContext = browser.newContext.bind(browser);
-browser.newContext = async (options) => {
-  const ctx = await plainContext(options);
+browser.newContext = async (options = {}) => {
+  const { cpuGl, ...rest } = options;
+  const ctx = await plainContext(rest);
   await ctx.route("**", (route) => {
     const address = route.request().url();
     if (isLocal(address)) return route.continue();
     aborted.push(address);
     return route.abort();
   });
+  if (!cpuGl) {
+    await beforeGame(ctx, () => {
+      const real = WebGL2RenderingContext.prototype.getExtension;
+      WebGL2RenderingContext.prototype.getExtension = function (name) {
+        return name === "WEBGL_debug_renderer_info" ? null : real.call(this, name);
+      };
+    });
+  }
   return ctx;
 };
 
@@ -116,13 +129,19 @@ async function waitInGame(page, test, arg, timeout) {
   }
   throw new Error(`timed out waiting in the game for ${test}`);
 }
-// `source` (a function's text) runs in the game's worker before its script:
-// the context serves turnroll.js with it in front.
+// `source` (a function) runs in the game's worker before its script: the
+// context serves turnroll.js with every such function in front.
+const headsOfGame = new WeakMap();
 async function beforeGame(ctx, source) {
+  if (headsOfGame.has(ctx)) {
+    headsOfGame.get(ctx).push(source);
+    return;
+  }
+  headsOfGame.set(ctx, [source]);
   await ctx.route("**/turnroll.js*", async (route) => {
     const response = await route.fetch();
-    await route.fulfill({ status: 200, contentType: "text/javascript",
-                          body: `(${source})();\n` + (await response.text()) });
+    const head = headsOfGame.get(ctx).map((f) => `(${f})();\n`).join("");
+    await route.fulfill({ status: 200, contentType: "text/javascript", body: head + (await response.text()) });
   });
 }
 
@@ -984,6 +1003,18 @@ await check("progress: storage full after a save: the game plays on, says so onc
   await waitStatus(p, () => window.turnrollProgress && window.turnrollProgress.loadedGeneration !== undefined, null, 30000);
   assert.equal(await p.evaluate(() => window.turnrollProgress.loadedGeneration), kept);
   assert.deepEqual(lines.filter((l) => /damaged|memory only/.test(l)), []);
+  assert.deepEqual(errs, []);
+});
+
+await check("software WebGL: the game draws one pixel per CSS pixel, and says why", async () => {
+  const ctx = await browser.newContext({ ...phone3, cpuGl: true });
+  const { p, errs, lines } = await watchedPage(ctx);
+  await started(p);
+  assert.deepEqual(await canvasBox(p), { w: 390, h: 844, cssW: 390, cssH: 844 });
+  assert.equal((await status(p)).pixelRatio, 1);
+  assert.equal(lines.filter((l) => /WebGL is drawn on the CPU here \(.*SwiftShader.*\)/.test(l)).length, 1, JSON.stringify(lines));
+  await p.touchscreen.tap(195, 560);
+  await waitStatus(p, () => window.turnrollStatus.screen !== "menu", null, 15000);
   assert.deepEqual(errs, []);
 });
 
