@@ -102,6 +102,8 @@ var turnrollSound = (function () {
       if (!context && !failed) {
         context = make();
         failed = !context;
+        // For a start-up profile (bench/web/start_trace.mjs), as the game's own steps.
+        if (context && typeof performance !== "undefined") performance.mark("turnroll:sound");
       }
       resume();
     },

@@ -51,11 +51,14 @@ function fakeAudio({ startsAs = "suspended", refuse = false } = {}) {
 }
 
 function player({ audio = fakeAudio(), withWebAudio = true } = {}) {
-  const logs = [];
-  const globals = { console: { log: (line) => logs.push(String(line)) } };
+  const logs = [], marks = [];
+  const globals = {
+    console: { log: (line) => logs.push(String(line)) },
+    performance: { mark: (name) => marks.push(name) },
+  };
   if (withWebAudio) globals.AudioContext = audio.FakeContext;
   const sound = vm.runInNewContext(`${source}\nturnrollSound`, globals);
-  return { sound, logs, made: audio.made };
+  return { sound, logs, marks, made: audio.made };
 }
 
 const trusted = { isTrusted: true };
@@ -65,7 +68,7 @@ const play = (id, voice, volume = 1) => ({ type: "sound-play", clip: id, voice, 
 const started = (made) => made.nodes.filter((n) => n.started);
 
 test("no context before the first trusted gesture, and what plays before it is dropped", () => {
-  const { sound, made } = player();
+  const { sound, made, marks } = player();
   sound.receive(clip(0));
   sound.receive(play(0, 0));
   sound.gesture({ isTrusted: false });
@@ -73,8 +76,11 @@ test("no context before the first trusted gesture, and what plays before it is d
   assert.equal(sound.state(), "none");
   assert.equal(made.contexts.length, 0);
 
+  assert.deepEqual(marks, []);
+  sound.gesture(trusted);
   sound.gesture(trusted);
   assert.equal(made.contexts.length, 1);
+  assert.deepEqual(marks, ["turnroll:sound"]);
   assert.equal(sound.state(), "running");
   assert.equal(made.nodes.length, 0, "the play from before the context came back");
   // The clip sent before the context plays once it runs.
