@@ -1,0 +1,49 @@
+// PageSound's messages to the page, through turnrollPost (the worker glue's).
+// A clip's samples are copied out of the heap, clamped as the desktop's
+// 16-bit buffers clamp them, and the copy's buffer is handed over, not
+// copied again. Without turnrollPost (a page from before the worker) the
+// game is silent, not broken.
+#include <emscripten/emscripten.h>
+
+#include "backends/web/page_sound.h"
+
+namespace {
+
+// Left unformatted: clang-format would split JavaScript's !==.
+// clang-format off
+EM_JS(void, turnroll_post_sound_clip, (int clip, int rate, const float* samples, int count), {
+  if (typeof turnrollPost !== "function") return;
+  var copy = HEAPF32.slice(samples >> 2, (samples >> 2) + count);
+  for (var i = 0; i < count; i++) {
+    var s = copy[i];
+    copy[i] = s > 1 ? 1 : s < -1 ? -1 : s === s ? s : 0;
+  }
+  turnrollPost({type: "sound-clip", clip: clip, rate: rate, samples: copy}, [copy.buffer]);
+});
+
+EM_JS(void, turnroll_post_sound_play, (int clip, int voice, float volume), {
+  if (typeof turnrollPost !== "function") return;
+  turnrollPost({type: "sound-play", clip: clip, voice: voice, volume: volume}, []);
+});
+// clang-format on
+
+class PostToPage final : public backends::web::SoundSink {
+ public:
+  void Clip(int clip, int sampleRate, std::span<const float> samples) override {
+    turnroll_post_sound_clip(clip, sampleRate, samples.data(), static_cast<int>(samples.size()));
+  }
+  void Play(int clip, int voice, float volume) override {
+    turnroll_post_sound_play(clip, voice, volume);
+  }
+};
+
+}  // namespace
+
+namespace backends::web {
+
+SoundSink& PagePost() {
+  static PostToPage post;
+  return post;
+}
+
+}  // namespace backends::web
