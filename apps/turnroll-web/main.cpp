@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "backends/desktop/input_state.h"
-#include "backends/desktop/openal_audio.h"
 #include "backends/gl/frame_capture.h"
 #include "backends/gl/renderer.h"
+#include "backends/web/page_sound.h"
 #include "backends/web/web_canvas.h"
 #include "backends/web/web_platform.h"
 #include "engine/audio/synth.h"
@@ -123,29 +123,13 @@ std::vector<backends::gl::FontFile> FontFiles(const std::vector<host::FontFileNa
   return files;
 }
 
-// The sound device, opened at the player's first gesture (OpenSound): the
-// browser's audio context takes one long task to make, and nothing plays
-// before the first tap. The engine's plays before then go nowhere.
-class LateAudio final : public engine::AudioDevice {
- public:
-  void Open(backends::desktop::OpenALAudio::LogFn log) {
-    if (!device_) device_ = std::make_unique<backends::desktop::OpenALAudio>(std::move(log));
-  }
-  bool open() const { return device_ != nullptr; }
-  void Play(const engine::AudioSource& source, const engine::AudioClip& clip, float volume,
-            bool restart) override {
-    if (device_) device_->Play(source, clip, volume, restart);
-  }
-
- private:
-  std::unique_ptr<backends::desktop::OpenALAudio> device_;
-};
-
 struct App {
   backends::web::WebPlatform platform;
   backends::web::WebCanvas canvas;
   std::unique_ptr<backends::gl::Renderer> renderer;
-  LateAudio audio;
+  // The page plays the sounds, on an audio context it makes at the
+  // player's first gesture (web/sound.js).
+  backends::web::PageSound audio{backends::web::PagePost()};
   std::unique_ptr<host::GameHost::Starting> starting;  // the game's start, between its steps
   std::unique_ptr<host::GameHost> host;  // after the audio device: the engine plays on it
   std::vector<backends::gl::FontFile> fonts = FontFiles(host::BaseFontFiles());
@@ -236,15 +220,6 @@ struct App {
     app->MakeSounds();
     if (app->soundsWaiting) emscripten_async_call(MakeSoundsLater, app, 0);
   }
-  // The device opens with the player's first gesture (glue.js): a browser
-  // lets an audio context made then play at once, and one made before
-  // would only wait for that gesture, after a long task to make it.
-  void OpenSound() {
-    if (audio.open()) return;
-    audio.Open([this](std::string_view l) { Log(l); });
-    turnroll_mark("sound");
-  }
-
   void Frame() {
     // The first frame waits, a frame at a time, until its programs are
     // linked: drawn before, it would wait for them in one long task.
@@ -470,11 +445,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* turnroll_test_stored(const char* key
   if (auto it = values.find(std::string_view(key)); it != values.end())
     answer = host::StoreValueJson(it->second);
   return answer.c_str();
-}
-
-// The player's first gesture (glue.js): the sound device opens.
-extern "C" EMSCRIPTEN_KEEPALIVE void turnroll_open_sound() {
-  if (gApp) gApp->OpenSound();
 }
 
 // The browser's back button, from the page's history handler.

@@ -24,7 +24,9 @@ export async function visit(browser, url, statusName = "turnrollStatus") {
     const sizes = await request.sizes();
     const response = await request.response();
     const name = new URL(request.url()).pathname;
-    files[name] = { bytes: sizes.responseBodySize + sizes.responseHeadersSize,
+    // A worker's own script comes with no body size: its length header says it.
+    const body = sizes.responseBodySize || Number(response && (await response.headerValue("content-length"))) || 0;
+    files[name] = { bytes: body + sizes.responseHeadersSize,
                     encoding: (response && (await response.headerValue("content-encoding"))) || "none" };
   })()));
   await page.goto(url);

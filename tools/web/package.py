@@ -38,7 +38,7 @@ def main(out_dir, site):
         sys.exit(f"package: {out_dir} has no {', '.join(missing)}; build first (tools/web/build.sh)")
     digest = hashlib.sha256()
     sources = [os.path.join(out_dir, name) for name in built + fetched] + [os.path.join(ROOT, name) for name in
-               ["web/index.html", "web/sw.js", "web/manifest.webmanifest"]]
+               ["web/index.html", "web/sound.js", "web/sw.js", "web/manifest.webmanifest"]]
     for path in sources:
         with open(path, "rb") as f:
             digest.update(f.read())
@@ -62,7 +62,7 @@ def main(out_dir, site):
 
     with open(os.path.join(ROOT, "web", "index.html"), encoding="utf-8") as f:
         page = f.read()
-    page = minify_page(page.replace("__VERSION__", version))
+    page = minify_page(inline_scripts(page).replace("__VERSION__", version))
     with open(os.path.join(site, "index.html"), "w", encoding="utf-8") as f:
         f.write(page)
     shutil.copyfile(os.path.join(ROOT, "web", "manifest.webmanifest"), os.path.join(site, "manifest.webmanifest"))
@@ -78,6 +78,19 @@ def main(out_dir, site):
     with concurrent.futures.ThreadPoolExecutor() as pool:
         list(pool.map(lambda path: compress(path, zopfli), paths))
     print(f"package: version {version} in {site}")
+
+
+def inline_scripts(page):
+    """The page's own scripts from web/, in its script where it names them
+    ("// @inline NAME"): one file, no request before the game starts."""
+    marker = "// @inline "
+    while marker in page:
+        start = page.index(marker)
+        end = page.index("\n", start)
+        name = page[start + len(marker):end].split()[0]
+        with open(os.path.join(ROOT, "web", name), encoding="utf-8") as f:
+            page = page[:start] + f.read() + page[end:]
+    return page
 
 
 def minify_page(page):
