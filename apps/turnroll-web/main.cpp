@@ -164,8 +164,6 @@ struct App {
       renderer.reset();
       return false;
     }
-    // The GPU process links beside the start; a frame never waits for it.
-    renderer->SetWaitForLinks(false);
     // The worker's context has a plain buffer (worker.js): made faster. On
     // a CPU, four samples a pixel would cost four times the filling.
     renderer->SetOwnMultisampling(canvas.softwareGl() ? 0 : 4);
@@ -221,9 +219,6 @@ struct App {
     if (app->soundsWaiting) emscripten_async_call(MakeSoundsLater, app, 0);
   }
   void Frame() {
-    // The first frame waits, a frame at a time, until its programs are
-    // linked: drawn before, it would wait for them in one long task.
-    if (first && renderer && !canvas.contextLost() && !renderer->ProgramsReady()) return;
     const double now = backends::web::WebCanvas::Now();
     const double dt = first ? 0 : now - last;
     const bool firstFrame = first;
@@ -247,6 +242,9 @@ struct App {
     engine::Engine& engine = host->engine();
     if (renderer && !canvas.contextLost()) {
       engine::Engine& shown = host->shownEngine();  // a watched round in place of the game
+      // The first frame waits for its programs' links (in the worker, the
+      // page never waits with it); later frames skip a program not linked yet.
+      renderer->SetWaitForLinks(firstFrame);
       renderer->Render(shown.scene(), shown.mainCamera(), width, height);
       renderer->Present();
       // Read back now, before the browser presents the frame and the
@@ -288,13 +286,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void turnroll_progress_not_saved() {
 
 namespace {
 
-// Start-up in pieces, each its own task, so that none holds the page's
-// input for long: the context; the renderer; each font after the first;
-// the options (and the language's own fonts fetched, where it has them);
-// then the game's own start, one of its steps a task. setTimeout, not a
-// frame: nothing is drawn before the game runs. The sound's clips come
-// after the first frame, and its device with the first gesture.
-void Later(void (*step)(void*), App* app) { emscripten_async_call(step, app, 0); }
+// Start-up in steps: the renderer; each font after the first; the options
+// (and the language's own fonts fetched, where it has them); then the
+// game's own start, one of its steps at a time. The game runs in a worker,
+// so no step holds the page's input: they run straight on, each marked for
+// a profile. The sound's clips come after the first frame.
+void Later(void (*step)(void*), App* app) { step(app); }
 
 void RunGame(App* app);
 
