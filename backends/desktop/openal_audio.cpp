@@ -2,9 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
-#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -21,7 +19,6 @@ ALCcontext* Context(void* c) { return static_cast<ALCcontext*>(c); }
 // own errors to stderr before we say the same in one line. Both are quieted
 // unless the player asked OpenAL for its log (ALSOFT_LOGLEVEL above 0); it
 // reads the level at its first use, so this runs before the device opens.
-#ifndef __EMSCRIPTEN__
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 void QuietTheSoundLibraries() {
@@ -38,9 +35,6 @@ void QuietTheSoundLibraries() {
     set(IgnoreAlsaError);
   }
 }
-#else
-void QuietTheSoundLibraries() {}  // the browser's OpenAL prints nothing of its own
-#endif
 }  // namespace
 
 OpenALAudio::OpenALAudio(LogFn log) {

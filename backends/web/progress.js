@@ -1,5 +1,5 @@
 // Prepended to the Emscripten output (--pre-js), after worker.js. Before
-// main runs: fills /progress from IndexedDB. (The seal's cipher,
+// main runs: fills /progress from IndexedDB (turnrollOpenProgress). (The seal's cipher,
 // turnrollCipher, is a script the worker loads beside the game's code;
 // without it the store keeps progress in memory and says so.)
 // After each save the C++ store calls turnrollSyncProgress(), which writes
@@ -86,9 +86,10 @@ function turnrollSyncProgress() {
   });
 }
 
-Module.preRun = Module.preRun || [];
-if (typeof Module.preRun === "function") Module.preRun = [Module.preRun];
-Module.preRun.push(function () {
+// Called with the page's start message (worker.js, outside the code
+// Emscripten optimises: hence Module's name for it), so the read from
+// IndexedDB goes on beside the code's download; main waits for it.
+Module.openProgress = function () {
   var p = turnrollProgress;
   // A bot (?bot=) plays on a store of its own.
   if (turnrollStartInfo.bot) p.dir = "/progress-bot";
@@ -100,7 +101,6 @@ Module.preRun.push(function () {
   addRunDependency("turnroll-progress");
   try {
     if (typeof indexedDB === "undefined" || !indexedDB) return memoryOnly("no IndexedDB");
-    // IDBFS exists only once the runtime is set up, after this file runs.
     var readBack = IDBFS.reconcile;
     IDBFS.reconcile = function (src, dst, callback) {
       return dst.type === "remote" ? turnrollWriteBack(src, dst, callback) : readBack(src, dst, callback);
@@ -118,4 +118,4 @@ Module.preRun.push(function () {
   } catch (e) {
     memoryOnly("IndexedDB failed: " + turnrollErrorText(e));
   }
-});
+};

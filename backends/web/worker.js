@@ -122,6 +122,7 @@ self.onmessage = function (event) {
       turnrollStartInfo = m;
       turnrollView = { cssWidth: m.cssWidth, cssHeight: m.cssHeight, pixelRatio: m.pixelRatio };
       turnrollArgs.push.apply(turnrollArgs, m.args);
+      Module.openProgress();
       turnrollBegin(m);
       return;
     case "size":

@@ -1,8 +1,8 @@
 // Frame cost of the web build in headless Chromium (Debian's), the perfect
 // bot playing: node bench/web/frame_time.mjs URL. Every animation-frame
-// callback is timed on the page's main thread (the game's logic, its draw
-// calls and the glue, not the GPU process's rasterising), over a fixed time
-// after a warm-up. Prints one JSON object; compare two builds with it.
+// callback is timed in the game's worker (the game's logic, its draw calls
+// and the glue, not the GPU process's rasterising), over a fixed time after
+// a warm-up. Prints one JSON object; compare two builds with it.
 import { chromium } from "playwright-core";
 import os from "node:os";
 import process from "node:process";
@@ -20,22 +20,28 @@ function quantile(sorted, q) { return sorted[Math.min(sorted.length - 1, Math.fl
 async function run() {
   const ctx = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 1,
                                          hasTouch: true, isMobile: true, serviceWorkers: "block" });
-  await ctx.addInitScript(() => {
+  // The timer goes at the head of the game's script, so the worker's
+  // requestAnimationFrame is wrapped before the game asks for one. Cross-
+  // origin isolated, so performance.now() is precise to a few microseconds
+  // instead of a tenth of a millisecond.
+  const timer = `(() => {
     const costs = [];
-    window.turnrollFrameCosts = costs;
-    const raf = window.requestAnimationFrame.bind(window);
-    window.requestAnimationFrame = (callback) => raf((t) => {
+    self.turnrollFrameCosts = costs;
+    const raf = self.requestAnimationFrame.bind(self);
+    self.requestAnimationFrame = (callback) => raf((t) => {
       const start = performance.now();
       callback(t);
-      if (window.turnrollFrameTiming) costs.push(performance.now() - start);
+      if (self.turnrollFrameTiming) costs.push(performance.now() - start);
     });
-  });
-  // Cross-origin isolated, so performance.now() is precise to a few
-  // microseconds instead of a tenth of a millisecond.
+  })();\n`;
   await ctx.route("**/*", async (route) => {
     const response = await route.fetch();
-    await route.fulfill({ response, headers: { ...response.headers(), "cross-origin-opener-policy": "same-origin",
-                                               "cross-origin-embedder-policy": "require-corp" } });
+    const headers = { ...response.headers(), "cross-origin-opener-policy": "same-origin",
+                      "cross-origin-embedder-policy": "require-corp" };
+    if (!/\/turnroll\.js(\?|$)/.test(route.request().url())) return route.fulfill({ response, headers });
+    delete headers["content-encoding"];
+    delete headers["content-length"];
+    await route.fulfill({ response, headers, body: timer + (await response.text()) });
   });
   const page = await ctx.newPage();
   const sep = url.includes("?") ? "&" : "?";
@@ -43,13 +49,14 @@ async function run() {
   await page.waitForFunction(() => window.turnrollStatus && window.turnrollStatus.screen === "round", null,
                              { timeout: 60000, polling: 50 });
   await page.waitForTimeout(2000);
-  const startFrames = await page.evaluate(() => { window.turnrollFrameTiming = true; return window.turnrollStatus.frames; });
+  const game = page.workers()[page.workers().length - 1];
+  const startFrames = await game.evaluate(() => { self.turnrollFrameTiming = true; return self.turnrollStatus.frames; });
   await page.waitForTimeout(seconds * 1000);
-  const result = await page.evaluate((startFrames) => {
-    window.turnrollFrameTiming = false;
-    return { isolated: window.crossOriginIsolated, costs: window.turnrollFrameCosts.slice(),
-             frames: window.turnrollStatus.frames - startFrames,
-             points: window.turnrollStatus.points, rounds: window.turnrollStatus.rounds };
+  const result = await game.evaluate((startFrames) => {
+    self.turnrollFrameTiming = false;
+    return { isolated: self.crossOriginIsolated, costs: self.turnrollFrameCosts.slice(),
+             frames: self.turnrollStatus.frames - startFrames,
+             points: self.turnrollStatus.points, rounds: self.turnrollStatus.rounds };
   }, startFrames);
   await ctx.close();
   const sorted = result.costs.sort((a, b) => a - b);

@@ -22,7 +22,10 @@ class Recorder final : public backends::web::SoundSink {
   std::vector<std::string> said;
   void Clip(int clip, int sampleRate, std::span<const float> samples) override {
     std::string line = "clip " + std::to_string(clip) + " at " + std::to_string(sampleRate) + ":";
-    for (float s : samples) line += " " + std::to_string(static_cast<int>(std::lround(s * 100)));
+    for (float s : samples) {
+      line += ' ';
+      line += std::to_string(static_cast<int>(std::lround(s * 100)));
+    }
     said.push_back(line);
   }
   void Play(int clip, int voice, float volume) override {
