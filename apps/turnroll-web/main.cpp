@@ -166,7 +166,7 @@ struct App {
     }
     // The worker's context has a plain buffer (worker.js): made faster. On
     // a CPU, four samples a pixel would cost four times the filling.
-    renderer->SetOwnMultisampling(canvas.softwareGl() ? 0 : 4);
+    renderer->SetOwnTarget(canvas.softwareGl() ? 0 : 4);
     // Built while the GPU process is idle, as the fonts and the scene start.
     renderer->PrepareFirstFrame();
     renderer->PrepareMenu();

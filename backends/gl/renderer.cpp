@@ -170,7 +170,7 @@ void Renderer::Render(const engine::Scene& scene, const engine::Camera* camera, 
   programs_.AskSettled();
   width_ = width;
   height_ = height;
-  if (ownSamples_ > 0) BindOwnTarget();
+  if (ownTarget_) BindOwnTarget();
   glViewport(0, 0, width, height);
   const Color bg = camera ? camera->background : Color{0.1f, 0.1f, 0.12f, 1};
   glClearColor(bg.r, bg.g, bg.b, 1);
@@ -251,7 +251,7 @@ void Renderer::BindOwnTarget() {
     DestroyOwnTarget();
     GLint most = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &most);
-    const int samples = std::min(ownSamples_, static_cast<int>(most));
+    const int samples = std::clamp(ownSamples_, 0, static_cast<int>(most));
     glGenFramebuffers(1, &ownFramebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, ownFramebuffer_);
     glGenRenderbuffers(1, &ownColor_);

@@ -109,11 +109,15 @@ class Renderer {
   // first frame that draws after the driver has linked them, for a front
   // end whose driver links beside the start's other work.
   void PrepareFirstFrame();
-  // Draws into a multisampled buffer of its own (0: into the window's),
-  // resolved into the window's by Present. A browser makes a context with a
-  // plain buffer several times faster than one with a multisampled buffer,
-  // and the page's first frame waits for that context.
-  void SetOwnMultisampling(int samples) { ownSamples_ = samples; }
+  // Draws into a buffer of its own with a depth buffer, `samples` a pixel
+  // (0: one), resolved into the window's by Present; without it, into the
+  // window's, which then needs a depth buffer. A browser makes a context
+  // with a plain buffer (no depth, no samples) several times faster, and
+  // the game's first frame waits for that context.
+  void SetOwnTarget(int samples) {
+    ownTarget_ = true;
+    ownSamples_ = samples;
+  }
   // Ends the frame's drawing into the renderer's own buffer: resolves it
   // into the window's, where what is drawn after (overlay text) goes. Call
   // after Render and before the frame is read back or shown.
@@ -182,6 +186,7 @@ class Renderer {
   int width_ = 0, height_ = 0;
   bool scissored_ = false;
   bool ready_ = false;
+  bool ownTarget_ = false;
   int ownSamples_ = 0;
   GLuint ownFramebuffer_ = 0, ownColor_ = 0, ownDepth_ = 0;
   int ownWidth_ = 0, ownHeight_ = 0;

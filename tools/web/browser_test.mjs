@@ -1006,15 +1006,24 @@ await check("progress: storage full after a save: the game plays on, says so onc
   assert.deepEqual(errs, []);
 });
 
-await check("software WebGL: the game draws one pixel per CSS pixel, and says why", async () => {
+await check("software WebGL: the game draws one pixel per CSS pixel, the round's ball and blocks too, and says why", async () => {
   const ctx = await browser.newContext({ ...phone3, cpuGl: true });
   const { p, errs, lines } = await watchedPage(ctx);
-  await started(p);
+  await p.goto(url + "?trace");
+  await p.waitForSelector("#status.gone", { state: "attached", timeout: 30000 });
   assert.deepEqual(await canvasBox(p), { w: 390, h: 844, cssW: 390, cssH: 844 });
   assert.equal((await status(p)).pixelRatio, 1);
   assert.equal(lines.filter((l) => /WebGL is drawn on the CPU here \(.*SwiftShader.*\)/.test(l)).length, 1, JSON.stringify(lines));
   await p.touchscreen.tap(195, 560);
   await waitStatus(p, () => window.turnrollStatus.screen !== "menu", null, 15000);
+  // Without samples the game still draws into a buffer of its own, with
+  // depth: the page's has none, and the backdrop would cover the scene.
+  const at = await waitStatus(p, async () => await window.turnrollTest.locate("BallLook"), null, 15000);
+  const shot = await p.screenshot({ path: `${outDir}/web-software-round.png`, scale: "css" });
+  const seen = (await meanColour(p, shot, { x: Math.round(at.x) - 3, y: Math.round(at.y) - 3, w: 6, h: 6 })).map((v) => v / 255);
+  const apart = (x, y) => Math.hypot(...x.slice(0, 3).map((v, i) => v - y[i]));
+  assert.ok(apart(seen, [1, 0.42, 0.35]) < apart(seen, [27 / 255, 26 / 255, 53 / 255]),
+            `no ball where it should be: ${seen.map((v) => Math.round(v * 255))}`);
   assert.deepEqual(errs, []);
 });
 
