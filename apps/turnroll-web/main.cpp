@@ -1,8 +1,9 @@
 // turnroll in the browser, in a worker of the page (backends/web/worker.js):
 // the page's canvas as an OffscreenCanvas, the GLES 3 renderer on WebGL2,
-// the page's Web Audio and the engine's frame on every animation frame. Progress is the native sealed store in /progress, an IndexedDB
-// folder that backends/web/progress.js fills before main and writes back
-// after every save. `--bot perfect|random` (the page passes ?bot=) lets the
+// the page's Web Audio and the engine's frame on every animation frame.
+// Progress is the native sealed store in /progress, an IndexedDB folder
+// that backends/web/progress.js fills before main and writes back after
+// every save. `--bot perfect|random` (the page passes ?bot=) lets the
 // simulator's bot play round after round, as the desktop game's --bot does;
 // `--seed N` (?seed=) fixes the track and the bot's taps.
 #include <emscripten/emscripten.h>
@@ -151,7 +152,7 @@ struct App {
   void Log(std::string_view line) { platform.Log(line); }
 
   // With the first `fontsNow` of the fonts; the rest are read later, a
-  // task each (ReadFontStep): each is an image to decode and upload.
+  // step each (ReadFontStep): each is an image to decode and upload.
   bool StartRenderer(size_t fontsNow) {
     renderer = std::make_unique<backends::gl::Renderer>();
     std::string error;
@@ -198,11 +199,11 @@ struct App {
                               : kind == engine::PlatformKind::IPhone ? 1
                                                                      : 2;
     const engine::Camera* camera = host->engine().mainCamera();
-    turnroll_publish_status(
-        game.shownPoints(), game.gameOver ? 1 : 0, static_cast<int>(host->screen()),
-        static_cast<int>(host->lastRoundEnd()), game.paused ? 1 : 0, game.roundsPlayed,
-        platformIndex, camera ? camera->fieldOfView : 0, host->watching() ? 1 : 0,
-        canvas.pixelRatio());
+    turnroll_publish_status(game.shownPoints(), game.gameOver ? 1 : 0,
+                            static_cast<int>(host->screen()),
+                            static_cast<int>(host->lastRoundEnd()), game.paused ? 1 : 0,
+                            game.roundsPlayed, platformIndex, camera ? camera->fieldOfView : 0,
+                            host->watching() ? 1 : 0, canvas.pixelRatio());
   }
 
   // Nothing plays before the first tap, so the first frame does not wait

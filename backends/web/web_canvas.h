@@ -48,7 +48,7 @@ class WebCanvas {
   bool softwareGl() const { return softwareGl_; }
   const std::string& glRenderer() const { return renderer_; }
   double pixelRatio() const;  // backing store pixels per CSS pixel
-  static double Now();  // seconds
+  static double Now();        // seconds
 
   // From the page, through the worker's messages.
   enum class Phase { Start, Move, End };

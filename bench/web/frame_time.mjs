@@ -35,13 +35,17 @@ async function run() {
     });
   })();\n`;
   await ctx.route("**/*", async (route) => {
-    const response = await route.fetch();
-    const headers = { ...response.headers(), "cross-origin-opener-policy": "same-origin",
-                      "cross-origin-embedder-policy": "require-corp" };
-    if (!/\/turnroll\.js(\?|$)/.test(route.request().url())) return route.fulfill({ response, headers });
-    delete headers["content-encoding"];
-    delete headers["content-length"];
-    await route.fulfill({ response, headers, body: timer + (await response.text()) });
+    try {
+      const response = await route.fetch();
+      const headers = { ...response.headers(), "cross-origin-opener-policy": "same-origin",
+                        "cross-origin-embedder-policy": "require-corp" };
+      if (!/\/turnroll\.js(\?|$)/.test(route.request().url())) return route.fulfill({ response, headers });
+      delete headers["content-encoding"];
+      delete headers["content-length"];
+      await route.fulfill({ response, headers, body: timer + (await response.text()) });
+    } catch (e) {
+      // the run closed its page with this request still on its way
+    }
   });
   const page = await ctx.newPage();
   const sep = url.includes("?") ? "&" : "?";

@@ -139,9 +139,14 @@ async function beforeGame(ctx, source) {
   }
   headsOfGame.set(ctx, [source]);
   await ctx.route("**/turnroll.js*", async (route) => {
-    const response = await route.fetch();
-    const head = headsOfGame.get(ctx).map((f) => `(${f})();\n`).join("");
-    await route.fulfill({ status: 200, contentType: "text/javascript", body: head + (await response.text()) });
+    try {
+      const response = await route.fetch();
+      const head = headsOfGame.get(ctx).map((f) => `(${f})();\n`).join("");
+      await route.fulfill({ status: 200, contentType: "text/javascript", body: head + (await response.text()) });
+    } catch (e) {
+      // The check closed its page while the script was on its way: no one
+      // waits for it any more.
+    }
   });
 }
 
