@@ -86,9 +86,10 @@ class GameHost {
   static std::unique_ptr<GameHost> Start(engine::Platform& platform, const HostConfig& config,
                                          std::string* error);
   // The same start in its three steps (progress and language; the scene;
-  // the SDK and autoplay), for a front end that hands the page its input
-  // back between them: Next() runs one and says whether another is left,
-  // then Finish() gives the host, or null with the reason in `error`.
+  // the SDK and autoplay), which Start runs at once; a front end may hand
+  // its input back between them. Next() runs one and says whether another
+  // is left, then Finish() gives the host, or null with the reason in
+  // `error`.
   class Starting {
    public:
     Starting(engine::Platform& platform, HostConfig config);

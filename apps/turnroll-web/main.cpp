@@ -131,7 +131,6 @@ struct App {
   // The page plays the sounds, on an audio context it makes at the
   // player's first gesture (web/sound.js).
   backends::web::PageSound audio{backends::web::PagePost()};
-  std::unique_ptr<host::GameHost::Starting> starting;  // the game's start, between its steps
   std::unique_ptr<host::GameHost> host;  // after the audio device: the engine plays on it
   std::vector<backends::gl::FontFile> fonts = FontFiles(host::BaseFontFiles());
   size_t fontsRead = 0;  // of `fonts`, by the renderer
@@ -151,8 +150,8 @@ struct App {
 
   void Log(std::string_view line) { platform.Log(line); }
 
-  // With the first `fontsNow` of the fonts; the rest are read later, a
-  // step each (ReadFontStep): each is an image to decode and upload.
+  // With the first `fontsNow` of the fonts; the rest are added after
+  // (StartDrawing): each is an image to decode and upload.
   bool StartRenderer(size_t fontsNow) {
     renderer = std::make_unique<backends::gl::Renderer>();
     std::string error;
@@ -287,30 +286,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE void turnroll_progress_not_saved() {
 
 namespace {
 
-// Start-up in steps: the renderer; each font after the first; the options
-// (and the language's own fonts fetched, where it has them); then the
-// game's own start, one of its steps at a time. The game runs in a worker,
-// so no step holds the page's input: they run straight on, each marked for
-// a profile. The sound's clips come after the first frame.
-void Later(void (*step)(void*), App* app) { step(app); }
-
+// Start-up, straight through: the game runs in a worker, so nothing here
+// holds the page's input. The renderer first, with one font, so the GPU
+// process links the first frame's programs while the other fonts are read;
+// then the options (and the language's own fonts fetched, where it has
+// them); then the game. The sound's clips come after the first frame.
 void RunGame(App* app);
 
-void StartStep(void* p) {
-  App* app = static_cast<App*>(p);
+// The game's start, once the language's fonts are in.
+void StartGame(App* app) {
   // The scene fits its view to the screen when it wakes, so the engine must
   // know the canvas's size before the first frame.
   int width = 0, height = 0;
   app->canvas.SyncSize(width, height);
   app->platform.SetScreenSize(width, height);
-  if (app->starting->Next()) {
-    turnroll_mark("game-step");
-    Later(StartStep, app);
-    return;
-  }
   std::string error;
-  app->host = app->starting->Finish(&error);
-  app->starting.reset();
+  app->host = host::GameHost::Start(app->platform, app->config, &error);
   if (!app->host) {
     app->Log(error);
     EM_ASM({ turnrollFailed(UTF8ToString($0)); }, error.c_str());
@@ -318,12 +309,6 @@ void StartStep(void* p) {
   }
   turnroll_mark("game");
   RunGame(app);
-}
-
-// The game's start, once the language's fonts are in.
-void StartGame(App* app) {
-  app->starting = std::make_unique<host::GameHost::Starting>(app->platform, app->config);
-  Later(StartStep, app);
 }
 
 void RunGame(App* app) {
@@ -450,11 +435,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void turnroll_web_back() {
   if (gApp) gApp->canvas.BackPressed();
 }
 
-void StartOptions(void* p);
-void ReadFontStep(void* p);
+void StartOptions(App* app);
 
-void StartDrawing(void* p) {
-  App* app = static_cast<App*>(p);
+void StartDrawing(App* app) {
   if (!app->StartRenderer(1)) {
     EM_ASM({ turnrollFailed("this browser cannot draw the game"); });
     return;
@@ -462,18 +445,11 @@ void StartDrawing(void* p) {
   turnroll_mark("renderer");
   engine::synth::DeferSamples();  // the scene's clips, made after the first frame
   app->soundsWaiting = true;
-  Later(ReadFontStep, app);
-}
-
-void ReadFontStep(void* p) {
-  App* app = static_cast<App*>(p);
-  if (app->fontsRead < app->fonts.size()) {
+  while (app->fontsRead < app->fonts.size()) {
     app->renderer->AddFonts({app->fonts[app->fontsRead++]});
     turnroll_mark("font");
-    Later(ReadFontStep, app);
-    return;
   }
-  Later(StartOptions, app);
+  StartOptions(app);
 }
 
 int main(int argc, char** argv) {
@@ -491,12 +467,11 @@ int main(int argc, char** argv) {
     app->Log("WebGL is drawn on the CPU here (" + app->canvas.glRenderer() +
              "): one pixel per CSS pixel, and no multisampling");
   turnroll_mark("main");
-  Later(StartDrawing, app);
+  StartDrawing(app);
   return 0;
 }
 
-void StartOptions(void* p) {
-  App* app = static_cast<App*>(p);
+void StartOptions(App* app) {
   const std::vector<std::string>& args = app->args;
   host::HostConfig& config = app->config;
   config.seed = static_cast<uint64_t>(emscripten_get_now() * 1000.0) | 1;

@@ -123,8 +123,7 @@ class Renderer {
   // after Render and before the frame is read back or shown.
   void Present();
   // Whether every program started so far is linked and asked (see
-  // Programs::AskSettled): a browser's first frame waits for this, a task
-  // at a time.
+  // Programs::AskSettled), without waiting for a link.
   bool ProgramsReady() { return programs_.AskSettled(); }
   // Starts, the same way, the rest of the programs the menu draws with (its
   // sprites, texts and panels).

@@ -1,18 +1,16 @@
-// PageSound's messages to the page, through turnrollPost (the worker glue's).
-// A clip's samples are copied out of the heap, clamped as the desktop's
+// PageSound's messages to the page, through turnrollPost (worker.js). A
+// clip's samples are copied out of the heap, clamped as the desktop's
 // 16-bit buffers clamp them, and the copy's buffer is handed over, not
-// copied again. Without turnrollPost (a page from before the worker) the
-// game is silent, not broken.
+// copied again.
 #include <emscripten/emscripten.h>
 
 #include "backends/web/page_sound.h"
 
 namespace {
 
-// Left unformatted: clang-format would split JavaScript's !==.
+// Left unformatted: clang-format would mangle the JavaScript.
 // clang-format off
 EM_JS(void, turnroll_post_sound_clip, (int clip, int rate, const float* samples, int count), {
-  if (typeof turnrollPost !== "function") return;
   var copy = HEAPF32.slice(samples >> 2, (samples >> 2) + count);
   for (var i = 0; i < count; i++) {
     var s = copy[i];
@@ -22,7 +20,6 @@ EM_JS(void, turnroll_post_sound_clip, (int clip, int rate, const float* samples,
 });
 
 EM_JS(void, turnroll_post_sound_play, (int clip, int voice, float volume), {
-  if (typeof turnrollPost !== "function") return;
   turnrollPost({type: "sound-play", clip: clip, voice: voice, volume: volume}, []);
 });
 // clang-format on

@@ -129,12 +129,6 @@ self.onmessage = function (event) {
       turnrollView = { cssWidth: m.cssWidth, cssHeight: m.cssHeight, pixelRatio: m.pixelRatio };
       if (turnrollReady) _turnroll_input_size(m.cssWidth, m.cssHeight, m.pixelRatio);
       return;
-    case "visibility":
-    case "pagehide":
-      // Files written outside a save (the services' records, the privacy
-      // choice) are kept when the page is put away.
-      if (m.type === "pagehide" || m.hidden) turnrollSyncProgress();
-      break;
     case "test":
       turnrollTestAnswer(m);
       return;
@@ -148,7 +142,13 @@ self.onmessage = function (event) {
                    [m.down, m.repeat, m.modifier, String(m.key), String(m.code)]);
       break;
     case "wheel": _turnroll_input_wheel(m.deltaY, m.deltaMode); break;
-    case "visibility": _turnroll_input_visibility(m.hidden ? 1 : 0); break;
+    // Files written outside a save (the services' records, the privacy
+    // choice) are kept when the page is put away.
+    case "visibility":
+      _turnroll_input_visibility(m.hidden ? 1 : 0);
+      if (m.hidden) turnrollSyncProgress();
+      break;
+    case "pagehide": turnrollSyncProgress(); break;
     case "focus": _turnroll_input_focus(m.focused ? 1 : 0); break;
     case "pads":
       for (var i = 0; i < m.pads.length; i++) {
