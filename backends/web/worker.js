@@ -6,8 +6,9 @@
 // (sound, shares, links, new tabs, vibration, history, the page's own
 // status) goes back to it as messages (turnrollPost).
 //
-// Nothing is fetched before the page's start message: the context is made
-// first, and a browser without WebGL2 downloads none of the game's code.
+// The code is asked for as this script starts, and compiles while the page's
+// start message comes and the context is made. A browser without WebGL 2
+// asks for none of it; one whose context cannot be made stops its download.
 
 var Module = {};
 var turnrollVersion = self.location.search;  // "?v=<build>", as the page asked for this script
@@ -18,6 +19,22 @@ var turnrollRunning = false;  // its main loop runs
 var turnrollArgs = [];        // main's arguments, filled from the start message
 var turnrollBegin;
 var turnrollStarting = new Promise(function (resolve) { turnrollBegin = resolve; });
+// The code, compiled as it streams in. A server that does not send it as
+// wasm fails the streamed compile; it is then fetched again and compiled whole.
+var turnrollCodeAsked = new AbortController();
+function turnrollFetchCode() {
+  var file = "turnroll.wasm" + turnrollVersion;
+  var asked = { credentials: "same-origin", signal: turnrollCodeAsked.signal };
+  var streamed = WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetch(file, asked))
+                                              : Promise.reject(new Error("no streaming"));
+  return streamed.catch(function () {
+    return fetch(file, asked).then(function (response) {
+      if (!response.ok) throw new Error(response.status + " " + response.statusText);
+      return response.arrayBuffer();
+    }).then(function (bytes) { return WebAssembly.compile(bytes); });
+  });
+}
+var turnrollCode = self.WebGL2RenderingContext ? turnrollFetchCode() : null;
 
 function turnrollPost(message, transfer) { self.postMessage(message, transfer || []); }
 // The console is the page's: a line said here shows there, once.
@@ -38,8 +55,7 @@ Module.print = function (text) { turnrollSay(text, false); };
 Module.printErr = function (text) { turnrollSay(text, true); };
 Module.onRuntimeInitialized = function () { turnrollReady = true; };
 
-// The context first, on the page's canvas; then the code, compiled as it
-// streams in, and the store's cipher beside its download.
+// The context first, on the page's canvas; then the code, once compiled.
 Module.instantiateWasm = function (imports, receive) {
   turnrollStarting.then(function (start) {
     var gl = null;
@@ -49,6 +65,10 @@ Module.instantiateWasm = function (imports, receive) {
       gl = null;
     }
     if (!gl) {
+      if (turnrollCode) {
+        turnrollCodeAsked.abort();
+        turnrollCode.catch(function () {});
+      }
       turnrollPost({ type: "no-webgl2" });
       return;
     }
@@ -65,25 +85,9 @@ Module.instantiateWasm = function (imports, receive) {
     Module.turnrollRenderer = renderer;
     Module.turnrollSoftwareGl = /SwiftShader|llvmpipe|softpipe|Software|Basic Render/i.test(renderer);
     turnrollMark("context");
-    var file = Module.locateFile("turnroll.wasm");
-    var streamed = WebAssembly.instantiateStreaming
-      ? WebAssembly.instantiateStreaming(fetch(file, { credentials: "same-origin" }), imports)
-      : Promise.reject(new Error("no streaming"));
-    try {
-      importScripts(Module.locateFile("turnroll-cipher.js"));
-    } catch (e) {
-      turnrollSay("the store's cipher did not load (" + e.message + ")", true);
-    }
-    // A server that does not send the code as wasm gets it fetched again
-    // and compiled whole.
-    streamed.catch(function () {
-      return fetch(file, { credentials: "same-origin" }).then(function (response) {
-        if (!response.ok) throw new Error(response.status + " " + response.statusText);
-        return response.arrayBuffer();
-      }).then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
-    }).then(function (result) {
-      receive(result.instance, result.module);
-    }, function (e) {
+    (turnrollCode || turnrollFetchCode()).then(function (module) {
+      return WebAssembly.instantiate(module, imports).then(function (instance) { receive(instance, module); });
+    }).catch(function (e) {
       turnrollFailed("the game's code did not load (" + e.message + ")");
     });
   });

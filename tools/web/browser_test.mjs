@@ -278,7 +278,7 @@ await check("phone: installable (manifest, icons, service worker)", async () => 
     const cache = await caches.open(names.find((n) => n.startsWith("turnroll-")));
     return (await cache.keys()).map((r) => new URL(r.url).pathname);
   });
-  for (const file of ["/turnroll.wasm", "/turnroll.js", "/turnroll-cipher.js", "/turnroll.data"]) {
+  for (const file of ["/turnroll.wasm", "/turnroll.js", "/turnroll.data"]) {
     assert.ok(cached.includes(file), `cache holds ${cached}`);
   }
 });
@@ -952,24 +952,32 @@ await check("addresses: without ?trace the page offers no test hook", async () =
   assert.equal(await p.evaluate(() => typeof window.turnrollTest), "undefined");
 });
 
+// A browser without WebGL 2 has no WebGL2RenderingContext and asks for none
+// of the code; one that has it but is refused the context (a blocklisted
+// GPU) stops the code's download, which may have begun, and says the same.
 await check("no WebGL 2: the page says so instead of showing a blank canvas, and loads no game", async () => {
-  const ctx = await browser.newContext(phone3);
-  await beforeGame(ctx, () => {
-    const real = OffscreenCanvas.prototype.getContext;
-    OffscreenCanvas.prototype.getContext = function (type, ...rest) {
-      return type === "webgl2" ? null : real.call(this, type, ...rest);
-    };
-  });
-  const { p, errs } = await watchedPage(ctx);
-  const requested = [];
-  p.on("request", (r) => requested.push(new URL(r.url()).pathname));
-  await p.goto(url);
-  await p.waitForTimeout(1500);
-  assert.equal(await p.textContent("#status-text"), "This game needs WebGL 2, which this browser does not offer.");
-  assert.equal(await p.isVisible("#status-text"), true);
-  assert.ok(!requested.includes("/turnroll.wasm"), `requested ${requested}`);
-  await p.screenshot({ path: `${outDir}/web-no-webgl2.png` });
-  assert.deepEqual(errs, []);
+  for (const refusedOnly of [false, true]) {
+    const ctx = await browser.newContext(phone3);
+    await beforeGame(ctx, () => {
+      const real = OffscreenCanvas.prototype.getContext;
+      OffscreenCanvas.prototype.getContext = function (type, ...rest) {
+        return type === "webgl2" ? null : real.call(this, type, ...rest);
+      };
+    });
+    if (!refusedOnly) await beforeGame(ctx, () => { delete self.WebGL2RenderingContext; });
+    const { p, errs } = await watchedPage(ctx);
+    const requested = [];
+    p.on("request", (r) => requested.push(new URL(r.url()).pathname));
+    await p.goto(url);
+    await p.waitForTimeout(1500);
+    const what = refusedOnly ? "refused the context" : "no WebGL 2 at all";
+    assert.equal(await p.textContent("#status-text"), "This game needs WebGL 2, which this browser does not offer.", what);
+    assert.equal(await p.isVisible("#status-text"), true, what);
+    if (!refusedOnly) assert.ok(!requested.includes("/turnroll.wasm"), `${what}: requested ${requested}`);
+    if (!refusedOnly) await p.screenshot({ path: `${outDir}/web-no-webgl2.png` });
+    assert.deepEqual(errs, [], what);
+    await ctx.close();
+  }
 });
 
 // Storage that fills up after the first save: every write-back from then on

@@ -1,9 +1,8 @@
 #!/usr/bin/python3
 """Writes the web site: package.py EMSCRIPTEN_OUT_DIR SITE_DIR.
 
-The page, manifest and service worker from web/, the Emscripten output and
-the store's cipher script beside it (tools/web/build.sh bundles it), generated
-icons, the fonts a language fetches on its own (fonts/) and the images the
+The page, manifest and service worker from web/, the Emscripten output
+(the store's cipher is part of turnroll.js), generated icons, the fonts a language fetches on its own (fonts/) and the images the
 game fetches when it first draws them (textures/), one version (a hash
 of what was built) stamped into the page's URLs and the worker's cache, and a
 .gz beside every file (zopfli's, when it is installed)."""
@@ -21,8 +20,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_icons  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-BUILT = ["turnroll-cipher.js", "turnroll.js", "turnroll.wasm", "turnroll.data"]
-REQUIRED = ["turnroll-cipher.js", "turnroll.js", "turnroll.wasm"]
+BUILT = ["turnroll.js", "turnroll.wasm", "turnroll.data"]
+REQUIRED = ["turnroll.js", "turnroll.wasm"]
 ICONS = {"icons/icon-192.png": 192, "icons/icon-512.png": 512, "icons/apple-touch-icon.png": 180}
 
 
