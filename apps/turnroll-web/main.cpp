@@ -144,6 +144,7 @@ struct App {
   std::string replayLink;   // a #r= fragment the page was opened with
   double launch = 0, last = 0;
   bool first = true, hidden = false, paused = false, quitting = false;
+  bool shown = false;  // a frame has been drawn (a hidden page's first frames are not)
   bool soundsWaiting = false;     // the clips' samples are made after the first frame
   bool testHooks = false;         // ?trace: window.turnrollTest may reach the game
   std::vector<std::string> args;  // the page's, until the game starts
@@ -221,14 +222,15 @@ struct App {
   void Frame() {
     const double now = backends::web::WebCanvas::Now();
     const double dt = first ? 0 : now - last;
-    const bool firstFrame = first;
     first = false;
-    if (!firstFrame) MakeSounds();
+    if (shown) MakeSounds();
     last = now;
     platform.SetNow(now - launch);
     // Paused (hidden, or no context to draw into): the game does not run,
     // as on the desktop while minimised; Pause(false) zeroes the next frame.
     if (paused) return;
+    const bool firstFrame = !shown;
+    shown = true;
     int width = 0, height = 0;
     canvas.SyncSize(width, height);
     platform.SetScreenSize(width, height);
@@ -264,6 +266,11 @@ struct App {
     PublishStatus();
     if (firstFrame) {
       turnroll_mark("frame");
+      // The page takes its cover off with this frame, not before it (no
+      // blank canvas between), and only then starts its own work (the
+      // service worker), which would have drawn on the GPU process and the
+      // cores while this frame asked them for its programs.
+      EM_ASM({ turnrollStarted(); });
       emscripten_async_call(MakeSoundsLater, this, 0);
     }
     if ((platform.quitRequested() || engine.quitRequested()) && !quitting) {
@@ -351,7 +358,6 @@ void RunGame(App* app) {
     };
   }
   app->launch = backends::web::WebCanvas::Now();
-  EM_ASM({ turnrollStarted(); });
   emscripten_set_main_loop_arg(OnFrame, app, 0, false);
 }
 

@@ -15,7 +15,7 @@ var turnrollVersion = self.location.search;  // "?v=<build>", as the page asked 
 var turnrollView = { cssWidth: 1, cssHeight: 1, pixelRatio: 1 };
 var turnrollStartInfo = null;  // the page's start message, once it came
 var turnrollReady = false;    // the game's functions may be called
-var turnrollRunning = false;  // its main loop runs
+var turnrollRunning = false;  // its first frame is drawn
 var turnrollArgs = [];        // main's arguments, filled from the start message
 var turnrollBegin;
 var turnrollStarting = new Promise(function (resolve) { turnrollBegin = resolve; });

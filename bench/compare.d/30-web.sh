@@ -1,7 +1,8 @@
 #!/bin/sh
 # The web rows: the game's first visit (bytes over the wire, navigation to
-# the first frame) against the empty WebGL 2 page of bench/baselines/web/,
-# and the game's Lighthouse scores in its mobile profile. Builds build/web/
+# the first frame) against the empty WebGL 2 page of bench/baselines/web/
+# (drawing on the page's thread, and from a worker as the game does), and
+# the game's Lighthouse scores in its mobile profile. Builds build/web/
 # when missing; serves both on spare ports (TURNROLL_WEB_PORT and the next).
 set -eu
 . tools/web/site.sh
