@@ -131,9 +131,10 @@ turnroll_bake(turnroll-cyrillic-ui.atlas ${TURNROLL_UI_FONT} 0 --ranges ${cyrill
 turnroll_bake(turnroll-icons.atlas ${TURNROLL_ICON_FONT} 0 --icons)
 # Every Chinese and Japanese character the texts use (and a few Chinese
 # extras); their digits and Latin come from the UI face, as in every other
-# language. The collection's faces: 0 Japanese, 2 Simplified Chinese.
+# language, and their em is the UI face's. The collection's faces: 0
+# Japanese, 2 Simplified Chinese.
 set(cjk_args --cjk-text ${terms} --cjk-text
-             ${CMAKE_SOURCE_DIR}/assets/i18n/subset-zh.txt)
+             ${CMAKE_SOURCE_DIR}/assets/i18n/subset-zh.txt --em-of ${TURNROLL_UI_FONT})
 turnroll_bake(turnroll-cjk-zh.atlas ${TURNROLL_CJK_FONT} 2 ${cjk_args})
 turnroll_bake(turnroll-cjk-ja.atlas ${TURNROLL_CJK_FONT} 0 ${cjk_args})
 if(font_outputs)

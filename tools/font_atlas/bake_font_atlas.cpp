@@ -2,6 +2,12 @@
 // so the game ships glyph images, not fonts, and parses no font at run time.
 //
 //   bake_font_atlas OUT FONT FACE [--icons] [--ranges A-B,C...] [--text FILE]...
+//                   [--em-of FONT]
+//
+// A text face fills its own ascent to descent, unless --em-of names the
+// font (face 0) beside which it is read: its em is then drawn as large as
+// that font's. A CJK face's line metrics are much taller than a Latin
+// face's, and filled alike its characters stood no taller than capitals.
 //
 // Only the characters named are baked: the ranges (hex), every character of
 // the --text files (UTF-8; --cjk-text keeps only Chinese and Japanese ones,
@@ -101,7 +107,7 @@ void AppendPng(void* context, void* data, int size) {
 int Usage() {
   std::fprintf(stderr,
                "usage: bake_font_atlas OUT FONT FACE [--icons] [--ranges A-B,...] "
-               "[--text|--cjk-text|--cyrillic-text|--latin-text FILE]...\n");
+               "[--text|--cjk-text|--cyrillic-text|--latin-text FILE]... [--em-of FONT]\n");
   return 2;
 }
 
@@ -112,6 +118,7 @@ int main(int argc, char** argv) {
   const std::string out = argv[1], fontPath = argv[2];
   const int face = std::atoi(argv[3]);
   bool icons = false;
+  std::string emOf;  // the font whose em this face's matches, or none
   std::set<uint32_t> wanted;
   for (int i = 4; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -119,6 +126,8 @@ int main(int argc, char** argv) {
       icons = true;
       for (engine::ui::Icon icon : engine::ui::kAllIcons)
         wanted.insert(static_cast<uint32_t>(icon));
+    } else if (arg == "--em-of" && i + 1 < argc) {
+      emOf = argv[++i];
     } else if (arg == "--ranges" && i + 1 < argc) {
       const std::string list = argv[++i];
       for (size_t at = 0; at < list.size();) {
@@ -171,9 +180,24 @@ int main(int argc, char** argv) {
   const float distanceScale = 128.0f / static_cast<float>(padding);
   int ascent = 0, descent = 0, gap = 0;
   stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
-  // Icons fill their em square; text scales by its ascent to descent.
-  const float scale = icons ? stbtt_ScaleForMappingEmToPixels(&info, pixels)
-                            : stbtt_ScaleForPixelHeight(&info, pixels);
+  // Icons fill their em square; text scales by its ascent to descent, or
+  // by the em of the font it is read beside.
+  float scale = icons ? stbtt_ScaleForMappingEmToPixels(&info, pixels)
+                      : stbtt_ScaleForPixelHeight(&info, pixels);
+  if (!icons && !emOf.empty()) {
+    std::string other;
+    stbtt_fontinfo otherInfo;
+    if (!ReadFile(emOf, other) ||
+        !stbtt_InitFont(&otherInfo, reinterpret_cast<const unsigned char*>(other.data()),
+                        stbtt_GetFontOffsetForIndex(
+                            reinterpret_cast<const unsigned char*>(other.data()), 0))) {
+      std::fprintf(stderr, "bake_font_atlas: cannot read the font %s (--em-of)\n", emOf.c_str());
+      return 1;
+    }
+    const float otherEm = stbtt_ScaleForPixelHeight(&otherInfo, pixels) /
+                          stbtt_ScaleForMappingEmToPixels(&otherInfo, 1);
+    scale = stbtt_ScaleForMappingEmToPixels(&info, otherEm);
+  }
   const float em = scale / pixels;
 
   std::vector<Baked> glyphs;
