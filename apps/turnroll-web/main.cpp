@@ -88,6 +88,9 @@ EM_JS(int, turnroll_share_link, (const char* fragment), {
   turnrollPost({type: "link", url: turnrollStartInfo.pageUrl + UTF8ToString(fragment)});
   return turnrollStartInfo.canShare ? 0 : 1;
 });
+// Whether the page is hidden, as it last said (it may have said so before
+// the game could hear it).
+EM_JS(int, turnroll_page_hidden, (), { return turnrollPageHidden ? 1 : 0; });
 // The end of a start-up step, as a User Timing mark on the page for a
 // profile (bench/web/start_trace.mjs); nothing is printed.
 EM_JS(void, turnroll_mark, (const char* step), { turnrollMark(UTF8ToString(step)); });
@@ -336,6 +339,10 @@ void RunGame(App* app) {
                              app->Log("WebGL context lost; waiting for it to come back");
                            }
                          }});
+  // A page opened in the background, or put away during the start: the
+  // game waits until it is shown.
+  app->hidden = turnroll_page_hidden() != 0;
+  app->UpdatePause();
   if (!app->replayLink.empty()) {
     std::string problem;
     if (auto replay = game::ReplayFromLinkFragment(app->replayLink, &problem)) {

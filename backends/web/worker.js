@@ -17,6 +17,7 @@ var turnrollStartInfo = null;  // the page's start message, once it came
 var turnrollReady = false;    // the game's functions may be called
 var turnrollRunning = false;  // its first frame is drawn
 var turnrollArgs = [];        // main's arguments, filled from the start message
+var turnrollPageHidden = false;  // as the page last said, kept for the game's start
 var turnrollBegin;
 var turnrollStarting = new Promise(function (resolve) { turnrollBegin = resolve; });
 // The code, compiled as it streams in. A server that does not send it as
@@ -117,8 +118,9 @@ function turnrollTestAnswer(message) {
   turnrollPost({ type: "test-reply", id: message.id, value: value });
 }
 
-// The page's events. Before the game's functions exist, only what the
-// canvas's start needs is kept (its size); input then has nothing to reach.
+// The page's events. Before the game's functions exist, only what its
+// start needs is kept (the canvas's size, whether the page is hidden);
+// input then has nothing to reach.
 self.onmessage = function (event) {
   var m = event.data;
   switch (m.type) {
@@ -126,6 +128,7 @@ self.onmessage = function (event) {
       turnrollStartInfo = m;
       turnrollView = { cssWidth: m.cssWidth, cssHeight: m.cssHeight, pixelRatio: m.pixelRatio };
       turnrollArgs.push.apply(turnrollArgs, m.args);
+      turnrollPageHidden = !!m.hidden;
       Module.openProgress();
       turnrollBegin(m);
       return;
@@ -136,6 +139,9 @@ self.onmessage = function (event) {
     case "test":
       turnrollTestAnswer(m);
       return;
+    case "visibility":
+      turnrollPageHidden = !!m.hidden;
+      break;
   }
   if (!turnrollReady) return;
   switch (m.type) {

@@ -952,6 +952,35 @@ await check("addresses: without ?trace the page offers no test hook", async () =
   assert.equal(await p.evaluate(() => typeof window.turnrollTest), "undefined");
 });
 
+// A tab opened in the background: the page says so before the game can
+// hear it, and the game must still wait, then start as usual once shown.
+await check("hidden from the start: the game draws nothing until shown, then takes the cover off", async () => {
+  const ctx = await browser.newContext(phone3);
+  await ctx.addInitScript(() => {
+    Object.defineProperty(document, "hidden", { value: true, configurable: true });
+    Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
+  });
+  const { p, errs } = await watchedPage(ctx);
+  await p.goto(url);
+  await gameWorker(p);
+  await p.waitForTimeout(2000);
+  const marks = () => p.evaluate(() => performance.getEntriesByType("mark").map((m) => m.name));
+  assert.ok((await marks()).includes("turnroll:game"), `the game did not start: ${await marks()}`);
+  assert.equal(await p.evaluate(() => window.turnrollStatus && window.turnrollStatus.frames), undefined,
+               "frames were drawn while hidden");
+  assert.equal(await p.isVisible("#status-text"), true, "the cover came off while hidden");
+  await p.evaluate(() => {
+    Object.defineProperty(document, "hidden", { value: false, configurable: true });
+    Object.defineProperty(document, "visibilityState", { value: "visible", configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+  await waitStatus(p, () => window.turnrollStatus && window.turnrollStatus.frames > 0, null, 10000);
+  await p.waitForSelector("#status.gone", { state: "attached", timeout: 5000 });
+  assert.ok((await marks()).includes("turnroll:frame"), `no first frame's mark: ${await marks()}`);
+  assert.deepEqual(errs, []);
+  await ctx.close();
+});
+
 // A browser without WebGL 2 has no WebGL2RenderingContext and asks for none
 // of the code; one that has it but is refused the context (a blocklisted
 // GPU) stops the code's download, which may have begun, and says the same.
