@@ -36,6 +36,8 @@ function turnrollFetchCode() {
   });
 }
 var turnrollCode = self.WebGL2RenderingContext ? turnrollFetchCode() : null;
+// Its failure is said once the context is made (or not, when there is none).
+if (turnrollCode) turnrollCode.catch(function () {});
 
 function turnrollPost(message, transfer) { self.postMessage(message, transfer || []); }
 // The console is the page's: a line said here shows there, once.
@@ -66,10 +68,7 @@ Module.instantiateWasm = function (imports, receive) {
       gl = null;
     }
     if (!gl) {
-      if (turnrollCode) {
-        turnrollCodeAsked.abort();
-        turnrollCode.catch(function () {});
-      }
+      turnrollCodeAsked.abort();
       turnrollPost({ type: "no-webgl2" });
       return;
     }

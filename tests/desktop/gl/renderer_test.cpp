@@ -706,6 +706,21 @@ TEST_F(BakedTextTest, JapaneseFindsItsGlyphsWhateverFontALabelHas) {
   EXPECT_EQ(renderer_.counts().glyphs, 9);
 }
 
+TEST_F(BakedTextTest, AChineseCharacterStandsTallerThanALatinCapital) {
+  // Set at one size, an ideograph fills most of its em and a capital about
+  // three quarters of it; a CJK face scaled to fill its own (much taller)
+  // line box came out no taller than the capital.
+  const engine::Font ui{"ui"};
+  Speak("Chinese");
+  engine::TextMesh& text = Label("H", 1.0f, &ui);
+  Draw();
+  const int capital = InkBox().h();
+  text.text = "商";
+  Draw();
+  ASSERT_EQ(renderer_.counts().glyphs, 1);
+  EXPECT_GT(InkBox().h(), capital * 1.15f) << "capital " << capital;
+}
+
 TEST_F(BakedTextTest, RussianTakesItsCyrillicFromTheFileOfItsLabelsFace) {
   const engine::Font ui{"ui"}, display{"display"};
   engine::TextMesh& text = Label("ЖЯ", 1.0f, &display);
