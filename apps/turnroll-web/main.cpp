@@ -146,8 +146,8 @@ struct App {
   host::HostConfig config;  // until the game starts
   std::string replayLink;   // a #r= fragment the page was opened with
   double launch = 0, last = 0;
-  bool first = true, hidden = false, paused = false, quitting = false;
-  bool shown = false;  // a frame has been drawn (a hidden page's first frames are not)
+  bool hidden = false, paused = false, quitting = false;
+  bool shown = false;             // a frame has been drawn (a hidden page's first frames are not)
   bool soundsWaiting = false;     // the clips' samples are made after the first frame
   bool testHooks = false;         // ?trace: window.turnrollTest may reach the game
   std::vector<std::string> args;  // the page's, until the game starts
@@ -224,8 +224,7 @@ struct App {
   }
   void Frame() {
     const double now = backends::web::WebCanvas::Now();
-    const double dt = first ? 0 : now - last;
-    first = false;
+    const double dt = shown ? now - last : 0;
     if (shown) MakeSounds();
     last = now;
     platform.SetNow(now - launch);

@@ -1,7 +1,7 @@
-// Prepended to the Emscripten output (--pre-js), after worker.js. Before
-// main runs: fills /progress from IndexedDB (turnrollOpenProgress). (The seal's cipher,
-// turnrollCipher, is a script the worker loads beside the game's code;
-// without it the store keeps progress in memory and says so.)
+// Prepended to the Emscripten output (--pre-js), after worker.js and the
+// seal's cipher (turnrollCipher; without it the store keeps progress in
+// memory and says so). Before main runs: fills /progress from IndexedDB
+// (Module.openProgress).
 // After each save the C++ store calls turnrollSyncProgress(), which writes
 // /progress back; a save is kept once that sync has finished. When IndexedDB
 // is not there (private mode, blocked storage) or the first sync fails, the

@@ -9,25 +9,23 @@ namespace backends::web {
 namespace {
 // What the page told the worker at its start (worker.js). Returned strings
 // are malloc'ed by stringToNewUTF8; the caller frees them.
-EM_JS(char*, turnroll_user_agent, (),
-      { return stringToNewUTF8(turnrollStartInfo.userAgent || ""); });
-EM_JS(char*, turnroll_language, (),
-      { return stringToNewUTF8(turnrollStartInfo.language || "en"); });
+// Left unformatted: clang-format would space JavaScript's object literals
+// and split its !==.
+// clang-format off
+EM_JS(char*, turnroll_user_agent, (), { return stringToNewUTF8(turnrollStartInfo.userAgent || ""); });
+EM_JS(char*, turnroll_language, (), { return stringToNewUTF8(turnrollStartInfo.language || "en"); });
 // Vibration where the browser offers it: a phone's, not a desktop's, which
 // may have the function and no motor (the page tells them apart by a touch
 // screen).
 EM_JS(int, turnroll_can_vibrate, (), { return turnrollStartInfo.canVibrate ? 1 : 0; });
-EM_JS(void, turnroll_vibrate, (int ms), { turnrollPost({type : "vibrate", ms : ms}); });
-EM_JS(int, turnroll_prefers_reduced_motion, (),
-      { return turnrollStartInfo.reducedMotion ? 1 : 0; });
+EM_JS(void, turnroll_vibrate, (int ms), { turnrollPost({type: "vibrate", ms: ms}); });
+EM_JS(int, turnroll_prefers_reduced_motion, (), { return turnrollStartInfo.reducedMotion ? 1 : 0; });
 
 // http(s) only, handed to the page, which opens it in a new tab that cannot
 // reach back into this one. With "noopener" the browser hands back no
 // window, so nothing can tell a blocked pop-up from an opened one: blocked
 // means nothing opens, and the game's tab never goes anywhere else. Returns
 // 0 when the address is not http(s).
-// Left unformatted: clang-format would split JavaScript's !==.
-// clang-format off
 EM_JS(int, turnroll_open_url, (const char* url), {
   var address = UTF8ToString(url);
   var scheme = address.slice(0, 8).toLowerCase();

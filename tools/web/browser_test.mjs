@@ -199,12 +199,15 @@ await check("phone: the tap woke the audio context", async () => {
   assert.equal(state, "running");
 });
 
+// Run in the page: it looks as a tab put away (or brought back) looks.
+function lookHidden(hidden) {
+  Object.defineProperty(document, "hidden", { value: hidden, configurable: true });
+  Object.defineProperty(document, "visibilityState", { value: hidden ? "hidden" : "visible", configurable: true });
+  document.dispatchEvent(new Event("visibilitychange"));
+}
+
 await check("phone: a hidden page holds the round still, and it moves again when shown", async () => {
-  const setHidden = (hidden) => page.evaluate((h) => {
-    Object.defineProperty(document, "hidden", { value: h, configurable: true });
-    Object.defineProperty(document, "visibilityState", { value: h ? "hidden" : "visible", configurable: true });
-    document.dispatchEvent(new Event("visibilitychange"));
-  }, hidden);
+  const setHidden = (hidden) => page.evaluate(lookHidden, hidden);
   await setHidden(true);
   await page.waitForTimeout(300);
   const a = await page.screenshot();
@@ -956,10 +959,7 @@ await check("addresses: without ?trace the page offers no test hook", async () =
 // hear it, and the game must still wait, then start as usual once shown.
 await check("hidden from the start: the game draws nothing until shown, then takes the cover off", async () => {
   const ctx = await browser.newContext(phone3);
-  await ctx.addInitScript(() => {
-    Object.defineProperty(document, "hidden", { value: true, configurable: true });
-    Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
-  });
+  await ctx.addInitScript(lookHidden, true);
   const { p, errs } = await watchedPage(ctx);
   await p.goto(url);
   await gameWorker(p);
@@ -969,11 +969,7 @@ await check("hidden from the start: the game draws nothing until shown, then tak
   assert.equal(await p.evaluate(() => window.turnrollStatus && window.turnrollStatus.frames), undefined,
                "frames were drawn while hidden");
   assert.equal(await p.isVisible("#status-text"), true, "the cover came off while hidden");
-  await p.evaluate(() => {
-    Object.defineProperty(document, "hidden", { value: false, configurable: true });
-    Object.defineProperty(document, "visibilityState", { value: "visible", configurable: true });
-    document.dispatchEvent(new Event("visibilitychange"));
-  });
+  await p.evaluate(lookHidden, false);
   await waitStatus(p, () => window.turnrollStatus && window.turnrollStatus.frames > 0, null, 10000);
   await p.waitForSelector("#status.gone", { state: "attached", timeout: 5000 });
   assert.ok((await marks()).includes("turnroll:frame"), `no first frame's mark: ${await marks()}`);

@@ -2,8 +2,9 @@
 """Writes the web site: package.py EMSCRIPTEN_OUT_DIR SITE_DIR.
 
 The page, manifest and service worker from web/, the Emscripten output
-(the store's cipher is part of turnroll.js), generated icons, the fonts a language fetches on its own (fonts/) and the images the
-game fetches when it first draws them (textures/), one version (a hash
+(the store's cipher is part of turnroll.js), generated icons, the fonts a
+language fetches on its own (fonts/) and the images the game fetches when
+it first draws them (textures/), one version (a hash
 of what was built) stamped into the page's URLs and the worker's cache, and a
 .gz beside every file (zopfli's, when it is installed)."""
 import concurrent.futures
