@@ -112,6 +112,7 @@ Module.openProgress = function () {
     FS.syncfs(true, function (err) {
       if (err) return memoryOnly("IndexedDB failed: " + turnrollErrorText(err));
       p.kept = true;
+      turnrollMark("progress");
       turnrollShowProgress();  // the page then asks for the storage to persist
       removeRunDependency("turnroll-progress");
     });

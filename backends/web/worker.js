@@ -6,9 +6,8 @@
 // (sound, shares, links, new tabs, vibration, history, the page's own
 // status) goes back to it as messages (turnrollPost).
 //
-// The code is asked for as this script starts, and compiles while the page's
-// start message comes and the context is made. A browser without WebGL 2
-// asks for none of it; one whose context cannot be made stops its download.
+// The page fetches and compiles the code while this script loads, and
+// hands it over ("code"); the context is made meanwhile.
 
 var Module = {};
 var turnrollVersion = self.location.search;  // "?v=<build>", as the page asked for this script
@@ -20,24 +19,16 @@ var turnrollArgs = [];        // main's arguments, filled from the start message
 var turnrollPageHidden = false;  // as the page last said, kept for the game's start
 var turnrollBegin;
 var turnrollStarting = new Promise(function (resolve) { turnrollBegin = resolve; });
-// The code, compiled as it streams in. A server that does not send it as
-// wasm fails the streamed compile; it is then fetched again and compiled whole.
-var turnrollCodeAsked = new AbortController();
-function turnrollFetchCode() {
-  var file = "turnroll.wasm" + turnrollVersion;
-  var asked = { credentials: "same-origin", signal: turnrollCodeAsked.signal };
-  var streamed = WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetch(file, asked))
-                                              : Promise.reject(new Error("no streaming"));
-  return streamed.catch(function () {
-    return fetch(file, asked).then(function (response) {
-      if (!response.ok) throw new Error(response.status + " " + response.statusText);
-      return response.arrayBuffer();
-    }).then(function (bytes) { return WebAssembly.compile(bytes); });
-  });
-}
-var turnrollCode = self.WebGL2RenderingContext ? turnrollFetchCode() : null;
-// Its failure is said once the context is made (or not, when there is none).
-if (turnrollCode) turnrollCode.catch(function () {});
+// The code, compiled by the page (web/index.html) and handed over.
+var turnrollCodeCame;
+var turnrollCode = new Promise(function (resolve, reject) {
+  turnrollCodeCame = function (m) {
+    if (!m.module) return reject(new Error(m.error));
+    turnrollMark("code");
+    resolve(m.module);
+  };
+});
+turnrollCode.catch(function () {});  // said once the context is made
 
 function turnrollPost(message, transfer) { self.postMessage(message, transfer || []); }
 // The console is the page's: a line said here shows there, once.
@@ -68,7 +59,6 @@ Module.instantiateWasm = function (imports, receive) {
       gl = null;
     }
     if (!gl) {
-      turnrollCodeAsked.abort();
       turnrollPost({ type: "no-webgl2" });
       return;
     }
@@ -85,7 +75,7 @@ Module.instantiateWasm = function (imports, receive) {
     Module.turnrollRenderer = renderer;
     Module.turnrollSoftwareGl = /SwiftShader|llvmpipe|softpipe|Software|Basic Render/i.test(renderer);
     turnrollMark("context");
-    (turnrollCode || turnrollFetchCode()).then(function (module) {
+    turnrollCode.then(function (module) {
       return WebAssembly.instantiate(module, imports).then(function (instance) { receive(instance, module); });
     }).catch(function (e) {
       turnrollFailed("the game's code did not load (" + e.message + ")");
@@ -130,6 +120,9 @@ self.onmessage = function (event) {
       turnrollPageHidden = !!m.hidden;
       Module.openProgress();
       turnrollBegin(m);
+      return;
+    case "code":
+      turnrollCodeCame(m);
       return;
     case "size":
       turnrollView = { cssWidth: m.cssWidth, cssHeight: m.cssHeight, pixelRatio: m.pixelRatio };

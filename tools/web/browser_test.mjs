@@ -977,9 +977,10 @@ await check("hidden from the start: the game draws nothing until shown, then tak
   await ctx.close();
 });
 
-// A browser without WebGL 2 has no WebGL2RenderingContext and asks for none
-// of the code; one that has it but is refused the context (a blocklisted
-// GPU) stops the code's download, which may have begun, and says the same.
+// A browser without WebGL 2 has no WebGL2RenderingContext (on the page nor
+// in the worker) and asks for none of the code; one that has it but is
+// refused the context (a blocklisted GPU) stops the code's download, which
+// may have begun, and says the same.
 await check("no WebGL 2: the page says so instead of showing a blank canvas, and loads no game", async () => {
   for (const refusedOnly of [false, true]) {
     const ctx = await browser.newContext(phone3);
@@ -989,7 +990,10 @@ await check("no WebGL 2: the page says so instead of showing a blank canvas, and
         return type === "webgl2" ? null : real.call(this, type, ...rest);
       };
     });
-    if (!refusedOnly) await beforeGame(ctx, () => { delete self.WebGL2RenderingContext; });
+    if (!refusedOnly) {
+      await ctx.addInitScript(() => { delete self.WebGL2RenderingContext; });
+      await beforeGame(ctx, () => { delete self.WebGL2RenderingContext; });
+    }
     const { p, errs } = await watchedPage(ctx);
     const requested = [];
     p.on("request", (r) => requested.push(new URL(r.url()).pathname));
