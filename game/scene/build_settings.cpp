@@ -1,19 +1,14 @@
 #include "game/scene/build_settings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <nlohmann/json.hpp>
-
-#include "game/common/embedded_assets.h"
+#include <string_view>
 
 namespace game {
 
-std::optional<BuildSettings> ParseBuildSettings(std::string_view json, std::string* error) {
-  const nlohmann::json doc = nlohmann::json::parse(json, nullptr, /*allow_exceptions=*/false);
-  if (!doc.is_object()) {
-    if (error) *error = "build settings are not a JSON object";
-    return std::nullopt;
-  }
+std::optional<BuildSettings> ReadBuildSettings(std::span<const assets::TextField> texts,
+                                               std::string* error) {
   BuildSettings settings;
   struct Field {
     const char* name;
@@ -39,12 +34,14 @@ std::optional<BuildSettings> ParseBuildSettings(std::string_view json, std::stri
                          Field{"strabonAndroidURL", &BuildSettings::strabonAndroidURL},
                          Field{"strabonIphoneId", &BuildSettings::strabonIphoneId},
                          Field{"strabonIphoneURL", &BuildSettings::strabonIphoneURL}}) {
-    auto it = doc.find(f.name);
-    if (it == doc.end() || !it->is_string()) {
+    const auto it = std::find_if(texts.begin(), texts.end(), [&](const assets::TextField& t) {
+      return std::string_view(t.name) == f.name;
+    });
+    if (it == texts.end()) {
       if (error) *error = std::string("build settings lack the text \"") + f.name + "\"";
       return std::nullopt;
     }
-    settings.*f.member = it->get<std::string>();
+    settings.*f.member = it->value;
   }
   const std::string idSuffix = "?id=" + settings.androidAppId;
   const std::string& web = settings.androidStoreWebURL;
@@ -67,7 +64,7 @@ std::vector<std::string> AllowedAddresses(const BuildSettings& s) {
 const BuildSettings& BuiltInSettings() {
   static const BuildSettings settings = [] {
     std::string error;
-    auto parsed = ParseBuildSettings(assets::kBuildSettingsJson, &error);
+    auto parsed = ReadBuildSettings(assets::kBuildSettings.fields(), &error);
     if (!parsed) {
       // The file is part of the source tree; a broken one is a build fault.
       std::fprintf(stderr, "turnroll: %s\n", error.c_str());

@@ -6,9 +6,12 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "game/common/embedded_assets.h"
 
 namespace game {
 
@@ -30,9 +33,10 @@ struct BuildSettings {
 inline constexpr std::string_view kFacebookTesohaMethod = "FacebookAndroidLikeTesoha";
 inline constexpr std::string_view kTwitterTesohaMethod = "TwitterTesohaFollow";
 
-// The settings in `json`, or nothing with the reason in `error`.
-std::optional<BuildSettings> ParseBuildSettings(std::string_view json,
-                                                std::string* error = nullptr);
+// The settings among `texts` (the build's own are read from the file when
+// the game is built), or nothing with the reason in `error`.
+std::optional<BuildSettings> ReadBuildSettings(std::span<const assets::TextField> texts,
+                                               std::string* error = nullptr);
 // Every address in `settings` (not the ids or the key).
 std::vector<std::string> AllowedAddresses(const BuildSettings& settings);
 // The settings built into the program.

@@ -3,8 +3,9 @@
 // activity, and the settings' ids are not addresses the game may open.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "backends/headless/headless_platform.h"
@@ -54,25 +55,30 @@ TEST(BuildSettingsUrls, TheStudiosActivityMethodsOpenItsPagesOffAndroid) {
 }
 
 TEST(BuildSettingsUrls, TheSettingsLackingAnAddressAreRefusedWithItsName) {
+  const game::assets::TextField texts[] = {{"storeKey", "00"}, {"facebookURL", "https://a.example/"}};
   std::string error;
-  EXPECT_FALSE(game::ParseBuildSettings(
-      R"({"storeKey": "00", "facebookURL": "https://a.example/"})", &error));
+  EXPECT_FALSE(game::ReadBuildSettings(texts, &error));
   EXPECT_NE(error.find("facebookPage"), std::string::npos) << error;
 }
 
 // The share message carries this address: it must be the store's page of
 // this very app.
 TEST(BuildSettingsUrls, TheAndroidWebPageMustEndInTheAppsId) {
-  nlohmann::json settings = nlohmann::json::parse(game::assets::kBuildSettingsJson);
-  ASSERT_TRUE(game::ParseBuildSettings(settings.dump()));
+  const auto built = game::assets::kBuildSettings.fields();
+  ASSERT_TRUE(game::ReadBuildSettings(built));
+  std::vector<game::assets::TextField> texts(built.begin(), built.end());
+  auto page = std::find_if(texts.begin(), texts.end(), [](const game::assets::TextField& t) {
+    return std::string_view(t.name) == "androidStoreWebURL";
+  });
+  ASSERT_NE(page, texts.end());
   for (const char* wrong : {"https://play.google.com/store/apps/details?id=com.brindlex.hoplin",
                             "https://play.google.com/store/apps/details?id=",
                             "https://play.google.com/store/apps/details?id=com.brindlex.turnroll&x",
                             "?id=com.brindlex.turnroll"}) {
     SCOPED_TRACE(wrong);
-    settings["androidStoreWebURL"] = wrong;
+    page->value = wrong;
     std::string error;
-    EXPECT_FALSE(game::ParseBuildSettings(settings.dump(), &error));
+    EXPECT_FALSE(game::ReadBuildSettings(texts, &error));
     EXPECT_NE(error.find("androidStoreWebURL"), std::string::npos) << error;
   }
 }
