@@ -89,7 +89,19 @@ int RunGame(const Options& options) {
   // one thread while the window and its context come up, which takes far
   // longer than all three; the renderer gets the fonts and the game its
   // sounds once it is joined. One thread for the three: a third one beside
-  // it crashed the sanitized build's leak check at exit.
+  // it crashed the sanitized build's leak check at exit. It starts once the
+  // window system is reached: beside that first step it slowed it by half
+  // (11 against 17 ms on three cores), and the window's context, which it
+  // overlaps instead, hides it whole.
+  std::string error;
+  const auto noDisplay = [&] {
+    std::fprintf(stderr,
+                 "turnroll: %s. The desktop game needs a display; "
+                 "build/bin/turnroll-sim plays headless.\n",
+                 error.c_str());
+    return 2;
+  };
+  if (!window.Connect(error)) return noDisplay();
   const std::filesystem::path assets = AssetDir();
   std::optional<backends::desktop::OpenALAudio> audio;
   std::thread beside([&] {
@@ -103,15 +115,8 @@ int RunGame(const Options& options) {
       if (thread.joinable()) thread.join();
     }
   } joined{beside};
-  std::string error;
   const backends::desktop::WindowRequest size{options.width, options.height, options.explicitSize};
-  if (!window.Open(size, "Turnroll", true, error)) {
-    std::fprintf(stderr,
-                 "turnroll: %s. The desktop game needs a display; "
-                 "build/bin/turnroll-sim plays headless.\n",
-                 error.c_str());
-    return 2;
-  }
+  if (!window.Open(size, "Turnroll", true, error)) return noDisplay();
 
   beside.join();
   if (!StartRenderer(renderer, assets, log, error)) {

@@ -32,14 +32,20 @@ Window::~Window() {
   if (glfwStarted_) glfwTerminate();
 }
 
-bool Window::Open(const WindowRequest& request, const char* title, bool visible,
-                  std::string& error) {
+bool Window::Connect(std::string& error) {
+  if (glfwStarted_) return true;
   glfwSetErrorCallback(OnGlfwError);
   if (!glfwInit()) {
     error = "no display to open a window on (" + gLastGlfwError + ")";
     return false;
   }
   glfwStarted_ = true;
+  return true;
+}
+
+bool Window::Open(const WindowRequest& request, const char* title, bool visible,
+                  std::string& error) {
+  if (!Connect(error)) return false;
   glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
   glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);

@@ -27,6 +27,9 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
+  // The window system alone, before the window: false with `error` set
+  // when there is no display. Open does it when it was not done.
+  bool Connect(std::string& error);
   // False with `error` set when there is no display or no usable context.
   // The size follows PlaceWindow for the primary monitor.
   bool Open(const WindowRequest& request, const char* title, bool visible, std::string& error);
