@@ -1009,6 +1009,22 @@ await check("no WebGL 2: the page says so instead of showing a blank canvas, and
   }
 });
 
+// The page fetches the code and hands it to the worker: a server that
+// does not have it gets a reason on the cover, not a blank canvas.
+await check("no code: a missing wasm is said on the cover, with no script error", async () => {
+  const ctx = await browser.newContext(phone3);
+  await ctx.route("**/turnroll.wasm*", (route) => route.fulfill({ status: 404, body: "gone" }));
+  const { p, errs } = await watchedPage(ctx);
+  await p.goto(url);
+  await p.waitForFunction(() => /code did not load/.test(document.getElementById("status-text").textContent),
+                          null, { timeout: 15000 });
+  assert.equal(await p.textContent("#status-text"),
+               "Turnroll cannot run here: the game's code did not load (404 Not Found)");
+  assert.equal(await p.isVisible("#status-text"), true);
+  assert.deepEqual(errs, []);
+  await ctx.close();
+});
+
 // Storage that fills up after the first save: every write-back from then on
 // fails at commit, as a full disk does.
 await check("progress: storage full after a save: the game plays on, says so once, and keeps the old save", async () => {
