@@ -64,7 +64,7 @@ std::vector<std::string> AllowedAddresses(const BuildSettings& s) {
 const BuildSettings& BuiltInSettings() {
   static const BuildSettings settings = [] {
     std::string error;
-    auto parsed = ReadBuildSettings(assets::kBuildSettings.fields(), &error);
+    auto parsed = ReadBuildSettings(assets::kBuildSettings, &error);
     if (!parsed) {
       // The file is part of the source tree; a broken one is a build fault.
       std::fprintf(stderr, "turnroll: %s\n", error.c_str());

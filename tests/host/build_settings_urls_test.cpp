@@ -55,7 +55,8 @@ TEST(BuildSettingsUrls, TheStudiosActivityMethodsOpenItsPagesOffAndroid) {
 }
 
 TEST(BuildSettingsUrls, TheSettingsLackingAnAddressAreRefusedWithItsName) {
-  const game::assets::TextField texts[] = {{"storeKey", "00"}, {"facebookURL", "https://a.example/"}};
+  const game::assets::TextField texts[] = {{"storeKey", "00"},
+                                           {"facebookURL", "https://a.example/"}};
   std::string error;
   EXPECT_FALSE(game::ReadBuildSettings(texts, &error));
   EXPECT_NE(error.find("facebookPage"), std::string::npos) << error;
@@ -64,7 +65,7 @@ TEST(BuildSettingsUrls, TheSettingsLackingAnAddressAreRefusedWithItsName) {
 // The share message carries this address: it must be the store's page of
 // this very app.
 TEST(BuildSettingsUrls, TheAndroidWebPageMustEndInTheAppsId) {
-  const auto built = game::assets::kBuildSettings.fields();
+  const auto built = game::assets::kBuildSettings;
   ASSERT_TRUE(game::ReadBuildSettings(built));
   std::vector<game::assets::TextField> texts(built.begin(), built.end());
   auto page = std::find_if(texts.begin(), texts.end(), [](const game::assets::TextField& t) {
