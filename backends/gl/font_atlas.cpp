@@ -225,7 +225,8 @@ void FontAtlas::CreateTexture() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   for (Font& f : fonts_) {
-    if (!f.info && f.path.empty()) Upload(f);  // not one still to be read
+    // Baked, read and not refused (a language's own may have been, late).
+    if (!f.info && f.path.empty() && !f.baked.empty()) Upload(f);
   }
 }
 
@@ -267,6 +268,9 @@ const Glyph& FontAtlas::Get(int font, uint32_t codepoint) {
   const uint64_t key = Key(font, codepoint);
   auto it = glyphs_.find(key);
   if (it != glyphs_.end()) return it->second;
+  // Made when the first text is drawn: a frame without any (the game's
+  // first) does not wait for its 4 MB nor for the baked images to go in.
+  if (!texture_) CreateTexture();
   // The text's own font first, then the language's own of the same name
   // (the face's own Cyrillic), then the language's other own, then the others.
   Glyph found;

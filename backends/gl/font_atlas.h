@@ -67,6 +67,8 @@ class FontAtlas {
   bool empty() const { return fonts_.empty(); }
   // The source of that name, or -1.
   int Find(std::string_view name) const;
+  // The texture and what was read so far into it; Get makes it when no
+  // one has.
   void CreateTexture();
   void DestroyTexture();
   GLuint texture() const { return texture_; }

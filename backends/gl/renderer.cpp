@@ -52,8 +52,7 @@ bool Renderer::Init(const std::string& assetDir, const std::vector<FontFile>& fo
   meshes_.Create();
   quads_.Create();
   textures_.Create(assetDir, log_);
-  AddFonts(fonts);
-  atlas_.CreateTexture();  // with what ReadFonts and AddFonts read
+  AddFonts(fonts);  // the atlas's texture comes with the first text drawn
   if (atlas_.empty()) log_("font: no font could be loaded; text is not drawn");
   opaque_.reserve(256);
   transparent_.reserve(256);
