@@ -9,11 +9,7 @@ int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
   return v ? *v : defaultValue;
 }
 
-void PreferenceStore::SetInt(std::string_view key, int value) {
-  auto& slot = values_[std::string(key)];
-  slot = value;
-  Changed(std::string(key), slot);
-}
+void PreferenceStore::SetInt(std::string_view key, int value) { Set(key, Value(value)); }
 
 std::vector<int> PreferenceStore::GetIntArray(std::string_view key, int defaultValue,
                                               int defaultLength) const {
@@ -24,11 +20,7 @@ std::vector<int> PreferenceStore::GetIntArray(std::string_view key, int defaultV
   return std::vector<int>(static_cast<size_t>(defaultLength > 0 ? defaultLength : 0), defaultValue);
 }
 
-void PreferenceStore::SetIntArray(std::string_view key, std::vector<int> values) {
-  auto& slot = values_[std::string(key)];
-  slot = std::move(values);
-  Changed(std::string(key), slot);
-}
+void PreferenceStore::SetIntArray(std::string_view key, std::vector<int> values) { Set(key, Value(std::move(values))); }
 
 Color PreferenceStore::GetColor(std::string_view key, Color defaultValue) const {
   auto it = values_.find(key);
@@ -37,10 +29,18 @@ Color PreferenceStore::GetColor(std::string_view key, Color defaultValue) const 
   return v ? *v : defaultValue;
 }
 
-void PreferenceStore::SetColor(std::string_view key, Color value) {
-  auto& slot = values_[std::string(key)];
-  slot = value;
-  Changed(std::string(key), slot);
+void PreferenceStore::SetColor(std::string_view key, Color value) { Set(key, Value(value)); }
+
+void PreferenceStore::Set(std::string_view key, Value value) {
+  auto it = values_.find(key);
+  const bool same = it != values_.end() && it->second == value;
+  if (it == values_.end()) {
+    it = values_.emplace(std::string(key), std::move(value)).first;
+  } else if (!same) {
+    it->second = std::move(value);
+  }
+  if (!same) OnChanged(it->first, it->second);
+  if (observer_) observer_(it->first, it->second);
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const { return values_.count(key) != 0; }

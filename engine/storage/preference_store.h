@@ -35,15 +35,14 @@ class PreferenceStore {
   }
 
  protected:
-  // Called after every change; a persistent store writes itself out here.
+  // Called after every change, where a persistent store writes itself out:
+  // not for a write of the value the key already holds (the game sets some
+  // at every start).
   virtual void OnChanged(const std::string& /*key*/, const Value& /*value*/) {}
-  void Changed(const std::string& key, const Value& value) {
-    OnChanged(key, value);
-    if (observer_) observer_(key, value);
-  }
   std::map<std::string, Value, std::less<>> values_;
 
  private:
+  void Set(std::string_view key, Value value);
   std::function<void(const std::string&, const Value&)> observer_;
 };
 

@@ -119,26 +119,40 @@ TEST_F(FileStoreTest, AbsentKeysReadAsDefaultsAndWriteNothing) {
 }
 
 // One save per change, into the slot not holding the newest state; opening
-// writes nothing.
+// writes nothing, nor does setting a key to the value it holds (a new key
+// set to the default is a change).
 TEST_F(FileStoreTest, EachChangeSavesOnceAlternatingSlots) {
+  const Color grey{0.5f, 0.5f, 0.5f, 1};
   {
     auto store = Open();
     store->SetInt("a", 1);
+    store->SetInt("a", 1);
     EXPECT_EQ(Listing(dir_), (std::vector<std::string>{"progress.a"}));
+    EXPECT_EQ(store->generation(), 1u);
     store->SetInt("a", 2);
     store->SetInt("a", 3);
-    EXPECT_EQ(store->generation(), 3u);
-    EXPECT_EQ(GenerationIn(Slot(0)), 3u);
-    EXPECT_EQ(GenerationIn(Slot(1)), 2u);
+    store->SetInt("zero", 0);
+    store->SetIntArray("owned", {1, 0});
+    store->SetColor("theme", grey);
+    EXPECT_EQ(store->generation(), 6u);
+    store->SetInt("a", 3);
+    store->SetInt("zero", 0);
+    store->SetIntArray("owned", {1, 0});
+    store->SetColor("theme", grey);
+    EXPECT_EQ(store->generation(), 6u);
+    EXPECT_EQ(GenerationIn(Slot(0)), 5u);
+    EXPECT_EQ(GenerationIn(Slot(1)), 6u);
   }
   const Bytes a = ReadAll(Slot(0)), b = ReadAll(Slot(1));
   auto store = Open();
-  EXPECT_EQ(store->generation(), 3u);
+  EXPECT_EQ(store->generation(), 6u);
   EXPECT_EQ(ReadAll(Slot(0)), a);
   EXPECT_EQ(ReadAll(Slot(1)), b);
-  store->SetInt("a", 4);
-  EXPECT_EQ(GenerationIn(Slot(1)), 4u);
+  store->SetInt("a", 3);  // as loaded
   EXPECT_EQ(ReadAll(Slot(0)), a);
+  store->SetInt("a", 4);
+  EXPECT_EQ(GenerationIn(Slot(0)), 7u);
+  EXPECT_EQ(ReadAll(Slot(1)), b);
 }
 
 TEST_F(FileStoreTest, UnwritableDirectoryKeepsWorkingInMemory) {
