@@ -65,12 +65,14 @@ bool FontAtlas::Load(Font& font, bool late, const std::string& name, const std::
     } else {
       font.data.clear();  // a language's own, read late: it stays, without glyphs
       font.baked.clear();
+      font.pixels.clear();
     }
     return false;
   };
   if (path.size() > 6 && path.compare(path.size() - 6, 6, ".atlas") == 0) {
     if (!AddBaked(font, path, error)) return drop();
     ++loaded_;
+    Place(font);
     if (texture_) Upload(font);
     glyphs_.clear();  // a glyph found nowhere before may be here
     return true;
@@ -179,28 +181,33 @@ int FontAtlas::Reserve(int rows) {
   return top;
 }
 
-void FontAtlas::Upload(Font& font) {
+void FontAtlas::Place(Font& font) {
   font.top = Reserve(font.rows);
   if (font.top < 0) {
     full_ = true;  // its glyphs are drawn as nothing
     for (auto& [cp, g] : font.baked) g.visible = false;
-  } else {
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // With the empty row below it: the texture's storage is not cleared.
-    if (font.top + font.rows < kSize) font.pixels.resize(font.pixels.size() + kSize, 0);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, font.top, kSize,
-                    static_cast<GLsizei>(font.pixels.size() / kSize), GL_RED, GL_UNSIGNED_BYTE,
-                    font.pixels.data());
-    const float inv = 1.0f / kSize;
-    const float top = static_cast<float>(font.top);
-    for (auto& [cp, g] : font.baked) {
-      g.u0 *= inv;
-      g.u1 *= inv;
-      g.v0 = (g.v0 + top) * inv;
-      g.v1 = (g.v1 + top) * inv;
-    }
+    font.pixels.clear();
+    font.pixels.shrink_to_fit();
+    return;
   }
+  const float inv = 1.0f / kSize;
+  const float top = static_cast<float>(font.top);
+  for (auto& [cp, g] : font.baked) {
+    g.u0 *= inv;
+    g.u1 *= inv;
+    g.v0 = (g.v0 + top) * inv;
+    g.v1 = (g.v1 + top) * inv;
+  }
+}
+
+void FontAtlas::Upload(Font& font) {
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  // With the empty row below it: the texture's storage is not cleared.
+  if (font.top + font.rows < kSize) font.pixels.resize(font.pixels.size() + kSize, 0);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, font.top, kSize,
+                  static_cast<GLsizei>(font.pixels.size() / kSize), GL_RED, GL_UNSIGNED_BYTE,
+                  font.pixels.data());
   font.pixels.clear();
   font.pixels.shrink_to_fit();
 }
@@ -225,9 +232,13 @@ void FontAtlas::CreateTexture() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   for (Font& f : fonts_) {
-    // Baked, read and not refused (a language's own may have been, late).
-    if (!f.info && f.path.empty() && !f.baked.empty()) Upload(f);
+    if (!f.pixels.empty()) Upload(f);  // baked, read and placed
   }
+}
+
+GLuint FontAtlas::texture() {
+  if (!texture_) CreateTexture();
+  return texture_;
 }
 
 void FontAtlas::DestroyTexture() {
@@ -268,9 +279,6 @@ const Glyph& FontAtlas::Get(int font, uint32_t codepoint) {
   const uint64_t key = Key(font, codepoint);
   auto it = glyphs_.find(key);
   if (it != glyphs_.end()) return it->second;
-  // Made when the first text is drawn: a frame without any (the game's
-  // first) does not wait for its 4 MB nor for the baked images to go in.
-  if (!texture_) CreateTexture();
   // The text's own font first, then the language's own of the same name
   // (the face's own Cyrillic), then the language's other own, then the others.
   Glyph found;
@@ -348,6 +356,7 @@ Glyph FontAtlas::Render(Font& font, int index) {
     shelfY_ += shelfHeight_ + 1;
     shelfHeight_ = 0;
   }
+  if (!texture_) CreateTexture();
   if (shelfY_ + h > kSize || texture_ == 0) {
     full_ = true;  // drawn as nothing rather than over other glyphs
     return g;

@@ -67,11 +67,12 @@ class FontAtlas {
   bool empty() const { return fonts_.empty(); }
   // The source of that name, or -1.
   int Find(std::string_view name) const;
-  // The texture and what was read so far into it; Get makes it when no
-  // one has.
+  // The texture, with what was read so far. Made when first asked for
+  // (a text drawn, a glyph rendered): a frame that shows no text, the
+  // game's first, does not wait for its 4 MB nor for the images to go in.
   void CreateTexture();
   void DestroyTexture();
-  GLuint texture() const { return texture_; }
+  GLuint texture();
 
   // The glyph of `font` (an index from Find), or of the fallback: the
   // current language's own source of the same name, its other own ones,
@@ -109,6 +110,9 @@ class FontAtlas {
   bool AddBaked(Font& font, const std::string& path, std::string& error);
   // Rows for a baked image below everything placed so far; -1 when full.
   int Reserve(int rows);
+  // A baked image's rows in the texture, its glyphs' texture coordinates.
+  void Place(Font& font);
+  // Its pixels into the texture, once it is there (and placed).
   void Upload(Font& font);
   static uint64_t Key(int font, uint32_t codepoint) {
     return (static_cast<uint64_t>(font) << 32) | codepoint;

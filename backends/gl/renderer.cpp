@@ -446,7 +446,9 @@ void Renderer::DrawText(const engine::TextMesh& t) {
   const TextBox box{t.characterSize, t.maxWidth, t.maxHeight, t.wrap};
   counts_.glyphs +=
       quads_.AddText(atlas_, FontIndex(t.font), t.text, t.transform().localToWorld(), box, t.color);
-  FlushQuads(QuadKind::Text, viewProj_, atlas_.texture(), outline);
+  // Not asked for the atlas off screen: the first frame's texts slide in.
+  FlushQuads(QuadKind::Text, viewProj_, quads_.OffScreen(viewProj_) ? 0 : atlas_.texture(),
+             outline);
 }
 
 void Renderer::DrawSprite(const engine::SpriteRenderer& s) {
