@@ -20,7 +20,9 @@ std::vector<int> PreferenceStore::GetIntArray(std::string_view key, int defaultV
   return std::vector<int>(static_cast<size_t>(defaultLength > 0 ? defaultLength : 0), defaultValue);
 }
 
-void PreferenceStore::SetIntArray(std::string_view key, std::vector<int> values) { Set(key, Value(std::move(values))); }
+void PreferenceStore::SetIntArray(std::string_view key, std::vector<int> values) {
+  Set(key, Value(std::move(values)));
+}
 
 Color PreferenceStore::GetColor(std::string_view key, Color defaultValue) const {
   auto it = values_.find(key);
