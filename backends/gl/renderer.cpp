@@ -62,7 +62,7 @@ bool Renderer::Init(const std::string& assetDir, const std::vector<FontFile>& fo
 }
 
 void Renderer::PrepareFirstFrame() {
-  programs_.Prepare({kLitSpecular, kLitUnlit, kLitUnlit | kLitTextured}, {QuadKind::Backdrop});
+  programs_.Prepare({kLitSpecular, kLitUnlit | kLitTextured}, {QuadKind::Backdrop});
 }
 
 void Renderer::PrepareMenu() {
@@ -402,9 +402,13 @@ void Renderer::DrawMesh(const engine::MeshRenderer& r, bool outline) {
   } else {
     ++counts_.meshes;
   }
-  const bool textured = !outline && mat.mainTexture != nullptr;
   // Flat quads (the shadow) and outlines take no light; only the ball shines.
+  // Whatever is unlit is textured, an outline with plain white: one program
+  // for both, and on a software rasteriser one triangle set-up less to
+  // build for the first frame (3 ms), at no cost a frame that shows.
   const bool unlit = outline || r.mesh == engine::MeshKind::Quad;
+  const bool ownTexture = !outline && mat.mainTexture != nullptr;
+  const bool textured = ownTexture || unlit;
   const int variant = (textured ? kLitTextured : 0) | (unlit ? kLitUnlit : 0) |
                       (!unlit && r.mesh == engine::MeshKind::Sphere ? kLitSpecular : 0);
   const Program* lit = UseLit(variant);
@@ -420,7 +424,8 @@ void Renderer::DrawMesh(const engine::MeshRenderer& r, bool outline) {
   glUniform4f(lit->color, color.r, color.g, color.b, color.a);
   if (textured) {
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, textures_.Get(mat.mainTexture->name));
+    glBindTexture(GL_TEXTURE_2D,
+                  ownTexture ? textures_.Get(mat.mainTexture->name) : textures_.white());
   }
   if (record_) {
     FrameRecord::Draw d;

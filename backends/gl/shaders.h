@@ -30,7 +30,7 @@ struct Program {
 // Variants of the lit program, combined as bits.
 inline constexpr int kLitTextured = 1;  // colour times the main texture
 inline constexpr int kLitSpecular = 2;  // a small highlight (the ball)
-inline constexpr int kLitUnlit = 4;     // colour and fog only (flat quads, outlines)
+inline constexpr int kLitUnlit = 4;     // colour and fog only (flat quads, outlines), textured
 inline constexpr int kLitVariants = 8;
 
 enum class QuadKind {

@@ -364,8 +364,8 @@ TEST_F(RendererTest, ProgramsStartedEarlyDrawAsProgramsLinkedAtFirstUse) {
   EXPECT_EQ(Pixel(0.5f, 0), sprite);
   EXPECT_EQ(Pixel(-0.17f, 0), onBall);
   EXPECT_EQ(Pixel(0.9f, 0.9f), corner);
-  EXPECT_EQ(renderer_.programsLinked(), linked + 2)
-      << "and the two started early that this frame does not draw with";
+  EXPECT_EQ(renderer_.programsLinked(), linked + 1)
+      << "and the unlit one, started early, that this frame does not draw with";
   renderer_.PrepareFirstFrame();  // started or linked already: nothing again
   renderer_.Shutdown();
   ASSERT_TRUE(renderer_.Init(
