@@ -356,8 +356,7 @@ Glyph FontAtlas::Render(Font& font, int index) {
     shelfY_ += shelfHeight_ + 1;
     shelfHeight_ = 0;
   }
-  if (!texture_) CreateTexture();
-  if (shelfY_ + h > kSize || texture_ == 0) {
+  if (shelfY_ + h > kSize || texture() == 0) {
     full_ = true;  // drawn as nothing rather than over other glyphs
     return g;
   }
