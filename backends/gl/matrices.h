@@ -53,12 +53,16 @@ inline engine::Matrix4 ScaleMatrix(engine::Vector3 s) {
   return m;
 }
 
-// Inverse transpose of the upper 3×3, so normals stay normal under
-// non-uniform scale (the blocks are long flat boxes).
-inline void NormalMatrix(const engine::Matrix4& model, float out[9]) {
+// For a sphere drawn with `model`: the matrix that takes a point's offset
+// from its centre to its normal, whatever the scale (the inverse of the
+// upper 3×3, its transpose times itself). Symmetric, so either order.
+inline void SphereNormalMatrix(const engine::Matrix4& model, float out[9]) {
   const engine::Matrix4 inv = model.InverseAffine();
   for (int c = 0; c < 3; ++c) {
-    for (int r = 0; r < 3; ++r) out[c * 3 + r] = inv.m[r][c];
+    for (int r = 0; r < 3; ++r) {
+      out[c * 3 + r] =
+          inv.m[r][0] * inv.m[c][0] + inv.m[r][1] * inv.m[c][1] + inv.m[r][2] * inv.m[c][2];
+    }
   }
 }
 

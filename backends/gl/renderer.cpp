@@ -62,7 +62,7 @@ bool Renderer::Init(const std::string& assetDir, const std::vector<FontFile>& fo
 }
 
 void Renderer::PrepareFirstFrame() {
-  programs_.Prepare({kLitSpecular, kLitUnlit | kLitTextured}, {QuadKind::Backdrop});
+  programs_.Prepare({kLitSphere, kLitUnlit | kLitTextured}, {QuadKind::Backdrop});
 }
 
 void Renderer::PrepareMenu() {
@@ -339,7 +339,13 @@ const Program* Renderer::UseLit(int variant) {
     glUniform3f(lit.lightDir, light.x, light.y, light.z);
     glUniform3f(lit.fogColor, fogBottom_.r, fogBottom_.g, fogBottom_.b);
     glUniform3f(lit.fogTop, fogTop_.r, fogTop_.g, fogTop_.b);
-    glUniform1f(lit.viewHeight, static_cast<float>(height_));
+    // Rows 1 and 3 of the view-projection, taking eye-relative points.
+    const Matrix4& m = viewProj_;
+    for (const auto& [location, row] : {std::pair{lit.clipY, 1}, std::pair{lit.clipW, 3}}) {
+      glUniform4f(location, m.m[0][row], m.m[1][row], m.m[2][row],
+                  m.m[0][row] * cameraPos_.x + m.m[1][row] * cameraPos_.y +
+                      m.m[2][row] * cameraPos_.z + m.m[3][row]);
+    }
     glUniform2f(lit.fogRange, fogNear_, fogFar_);
     glUniform3f(lit.camPos, cameraPos_.x, cameraPos_.y, cameraPos_.z);
     glUniform1f(lit.specular, 0.35f);
@@ -410,16 +416,27 @@ void Renderer::DrawMesh(const engine::MeshRenderer& r, bool outline) {
   const bool ownTexture = !outline && mat.mainTexture != nullptr;
   const bool textured = ownTexture || unlit;
   const int variant = (textured ? kLitTextured : 0) | (unlit ? kLitUnlit : 0) |
-                      (!unlit && r.mesh == engine::MeshKind::Sphere ? kLitSpecular : 0);
+                      (!unlit && r.mesh == engine::MeshKind::Sphere ? kLitSphere : 0);
   const Program* lit = UseLit(variant);
   if (!lit) return;
   const Matrix4 mvp = Multiply(viewProj_, model);
   glUniformMatrix4fv(lit->mvp, 1, GL_FALSE, &mvp.m[0][0]);
   glUniformMatrix4fv(lit->model, 1, GL_FALSE, &model.m[0][0]);
-  if (!unlit) {
-    float normal[9];
-    NormalMatrix(model, normal);
-    glUniformMatrix3fv(lit->normalMat, 1, GL_FALSE, normal);
+  if (unlit) {
+    // Rows 0 and 1 of the model's inverse, taking eye-relative points.
+    const Matrix4 inv = model.InverseAffine();
+    for (const auto& [location, row] : {std::pair{lit->localX, 0}, std::pair{lit->localY, 1}}) {
+      glUniform4f(location, inv.m[0][row], inv.m[1][row], inv.m[2][row],
+                  inv.m[0][row] * cameraPos_.x + inv.m[1][row] * cameraPos_.y +
+                      inv.m[2][row] * cameraPos_.z + inv.m[3][row]);
+    }
+  }
+  if (variant & kLitSphere) {
+    float sphere[9];
+    SphereNormalMatrix(model, sphere);
+    glUniformMatrix3fv(lit->sphere, 1, GL_FALSE, sphere);
+    glUniform3f(lit->centre, model.m[3][0] - cameraPos_.x, model.m[3][1] - cameraPos_.y,
+                model.m[3][2] - cameraPos_.z);
   }
   glUniform4f(lit->color, color.r, color.g, color.b, color.a);
   if (textured) {

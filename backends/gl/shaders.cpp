@@ -7,39 +7,24 @@ namespace backends::gl {
 
 namespace {
 
-// With the same defines as the fragment shader, so a variant passes on
-// only what it uses. Unlit things (the outlines' thin rims, the shadow)
-// take their fog from their corners: over so few pixels it shows no
-// difference, and it spares the pass that costs the most.
+// Every mesh program passes on its position relative to the eye, and
+// (only the textured lit variant) its texture coordinates; the rest is
+// worked out per pixel from the position. Small numbers however far the
+// track has run, so a face's normal can be taken from how they change
+// across a pixel.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uMvp;
 uniform mat4 uModel;
-uniform mat3 uNormalMat;
-#ifdef UNLIT
-uniform vec2 uFogRange;
 uniform vec3 uCamPos;
-out float vFog;
-#else
-out vec3 vNormal;
-out vec3 vWorld;
-#endif
-#ifdef TEXTURED
+out vec3 vFromEye;
+#if defined(TEXTURED) && !defined(UNLIT)
 out vec2 vUv;
 #endif
 void main() {
-  vec3 world = (uModel * vec4(aPos, 1.0)).xyz;
-#ifdef UNLIT
-  // Clamped per pixel: a corner beyond the fog's end must not pull its
-  // neighbours' fog up.
-  vFog = (length(world - uCamPos) - uFogRange.x) / (uFogRange.y - uFogRange.x);
-#else
-  vWorld = world;
-  vNormal = uNormalMat * aNormal;
-#endif
-#ifdef TEXTURED
+  vFromEye = (uModel * vec4(aPos, 1.0)).xyz - uCamPos;
+#if defined(TEXTURED) && !defined(UNLIT)
   vUv = aUv;
 #endif
   gl_Position = uMvp * vec4(aPos, 1.0);
@@ -51,7 +36,14 @@ void main() {
 // track fades into the distance instead of ending. The fog takes the
 // backdrop's colour behind the pixel (a vertical gradient), so what fades
 // out vanishes into it rather than showing as a darker shape. A variant's
-// defines (TEXTURED, SPECULAR, UNLIT) go in front of it.
+// defines (TEXTURED, SPHERE, UNLIT; UNLIT is always textured) go in front
+// of it.
+//
+// The first frame's programs (the blocks, the ball, the outlines and the
+// shadow here, and the backdrop) each read one vec3 and nothing else, not
+// even the pixel's window position: a software rasteriser builds a
+// triangle set-up for each different set of inputs, uncached and 2-3 ms
+// each, and this way builds one.
 const char* kLitFragment = R"(
 precision mediump float;
 uniform vec4 uColor;
@@ -59,43 +51,60 @@ uniform sampler2D uTex;
 uniform vec3 uLightDir;
 uniform vec3 uFogColor;
 uniform vec3 uFogTop;
-uniform float uViewHeight;
-uniform float uSpecular;
-#ifdef UNLIT
-in float vFog;
-#else
 uniform vec2 uFogRange;
-uniform vec3 uCamPos;
-in vec3 vNormal;
-in vec3 vWorld;
+uniform float uSpecular;
+// The view's rows giving a point's clip y and w from its offset from the
+// eye: the backdrop's row behind the pixel.
+uniform highp vec4 uClipY;
+uniform highp vec4 uClipW;
+in highp vec3 vFromEye;
+#ifdef UNLIT
+// A flat quad's texture coordinates are its own x and y (each -0.5 to
+// 0.5): the rows of the map from an eye-relative point back to the quad.
+uniform highp vec4 uLocalX;
+uniform highp vec4 uLocalY;
 #endif
-#ifdef TEXTURED
+#ifdef SPHERE
+// Its normal points from its centre (eye-relative); uSphere folds in its
+// scale, so a squashed ball shades as the ellipsoid it is.
+uniform highp vec3 uCentre;
+uniform highp mat3 uSphere;
+#endif
+#if defined(TEXTURED) && !defined(UNLIT)
 in vec2 vUv;
 #endif
 out vec4 oColor;
 void main() {
+  highp vec4 p = vec4(vFromEye, 1.0);
   vec4 base = uColor;
-#ifdef TEXTURED
+#ifdef UNLIT
+  base *= texture(uTex, vec2(dot(uLocalX, p), dot(uLocalY, p)) + 0.5);
+#elif defined(TEXTURED)
   base *= texture(uTex, vUv);
 #endif
   vec3 c = base.rgb;
 #ifndef UNLIT
-  vec3 n = normalize(vNormal);
+#ifdef SPHERE
+  vec3 n = normalize(uSphere * (vFromEye - uCentre));
+#else
+  // Flat faces: the normal of the plane the pixel and its neighbours lie
+  // in, turned to the eye (the sign of a derivative differs between GPUs
+  // and targets). In highp: the cross product of two pixel-sized steps is
+  // far below mediump's smallest number.
+  highp vec3 across = cross(dFdx(vFromEye), dFdy(vFromEye));
+  vec3 n = normalize(dot(across, vFromEye) > 0.0 ? -across : across);
+#endif
   float diffuse = max(dot(n, uLightDir), 0.0);
   float sky = 0.5 + 0.5 * n.y;
   c = c * (0.42 + 0.18 * sky + 0.55 * diffuse);
-#ifdef SPECULAR
-  vec3 v = normalize(uCamPos - vWorld);
-  vec3 h = normalize(uLightDir + v);
+#ifdef SPHERE
+  vec3 h = normalize(uLightDir - normalize(vFromEye));
   c += uSpecular * pow(max(dot(n, h), 0.0), 48.0);
 #endif
 #endif
-#ifdef UNLIT
-  float fog = clamp(vFog, 0.0, 1.0);
-#else
-  float fog = clamp((length(vWorld - uCamPos) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-#endif
-  vec3 backdrop = mix(uFogColor, uFogTop, clamp(gl_FragCoord.y / uViewHeight, 0.0, 1.0));
+  float fog = clamp((length(vFromEye) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+  float row = clamp(0.5 + 0.5 * dot(uClipY, p) / dot(uClipW, p), 0.0, 1.0);
+  vec3 backdrop = mix(uFogColor, uFogTop, row);
   oColor = vec4(mix(c, backdrop, fog * fog), base.a);
 }
 )";
@@ -119,12 +128,13 @@ void main() {
 // is the band inside the edge, and it fades with the fill's alpha. Text: the
 // outline is the band between two thresholds of the distance.
 const char* kQuadFragments[kQuadKinds] = {
+    // The backdrop: its vertices' colours. Their alpha, always 1, is not
+    // read: one vec3 in, as the mesh programs (see there).
     R"(#version 300 es
-precision highp float;
-in vec2 vUv;
+precision mediump float;
 in vec4 vColor;
 out vec4 oColor;
-void main() { oColor = vColor; }
+void main() { oColor = vec4(vColor.rgb, 1.0); }
 )",
     R"(#version 300 es
 precision highp float;
@@ -244,14 +254,18 @@ GLuint FinishLink(GLuint program, GLuint vs, GLuint fs, std::string& error) {
 void Locate(Program& p) {
   p.mvp = glGetUniformLocation(p.id, "uMvp");
   p.model = glGetUniformLocation(p.id, "uModel");
-  p.normalMat = glGetUniformLocation(p.id, "uNormalMat");
+  p.sphere = glGetUniformLocation(p.id, "uSphere");
+  p.centre = glGetUniformLocation(p.id, "uCentre");
   p.color = glGetUniformLocation(p.id, "uColor");
   p.tex = glGetUniformLocation(p.id, "uTex");
   p.lightDir = glGetUniformLocation(p.id, "uLightDir");
   p.fogColor = glGetUniformLocation(p.id, "uFogColor");
   p.fogRange = glGetUniformLocation(p.id, "uFogRange");
   p.fogTop = glGetUniformLocation(p.id, "uFogTop");
-  p.viewHeight = glGetUniformLocation(p.id, "uViewHeight");
+  p.clipY = glGetUniformLocation(p.id, "uClipY");
+  p.clipW = glGetUniformLocation(p.id, "uClipW");
+  p.localX = glGetUniformLocation(p.id, "uLocalX");
+  p.localY = glGetUniformLocation(p.id, "uLocalY");
   p.camPos = glGetUniformLocation(p.id, "uCamPos");
   p.specular = glGetUniformLocation(p.id, "uSpecular");
   p.outline = glGetUniformLocation(p.id, "uOutlineColor");
@@ -273,7 +287,7 @@ void Programs::StartBuild(Slot& slot, bool lit, int variant) {
   if (lit) {
     const char* defines[4] = {"#version 300 es\n", "", "", ""};
     if (variant & kLitTextured) defines[1] = "#define TEXTURED\n";
-    if (variant & kLitSpecular) defines[2] = "#define SPECULAR\n";
+    if (variant & kLitSphere) defines[2] = "#define SPHERE\n";
     if (variant & kLitUnlit) defines[3] = "#define UNLIT\n";
     slot.id = StartLink(defines, 4, kLitVertex, kLitFragment, slot.vs, slot.fs);
   } else {
