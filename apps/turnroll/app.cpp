@@ -85,48 +85,6 @@ int RunGame(const Options& options) {
   backends::desktop::DesktopPlatform platform(opener, &shareSheet);
   backends::gl::Renderer renderer;  // gone before the window and its context
   const auto log = [&](std::string_view line) { platform.Log(line); };
-  // The sound device opens, the sounds are made and the fonts are read on
-  // one thread while the window and its context come up, which takes far
-  // longer than all three; the renderer gets the fonts and the game its
-  // sounds once it is joined. One thread for the three: a third one beside
-  // it crashed the sanitized build's leak check at exit. It starts once the
-  // window system is reached: beside that first step it slowed it by half
-  // (11 against 17 ms on three cores), and the window's context, which it
-  // overlaps instead, hides it whole.
-  std::string error;
-  const auto noDisplay = [&] {
-    std::fprintf(stderr,
-                 "turnroll: %s. The desktop game needs a display; "
-                 "build/bin/turnroll-sim plays headless.\n",
-                 error.c_str());
-    return 2;
-  };
-  if (!window.Connect(error)) return noDisplay();
-  const std::filesystem::path assets = AssetDir();
-  std::optional<backends::desktop::OpenALAudio> audio;
-  std::thread beside([&] {
-    audio.emplace(log);
-    engine::synth::MakeAll();  // the scene's sounds, ready when it is built
-    ReadFonts(renderer, assets, log);
-  });
-  struct Joined {
-    std::thread& thread;
-    ~Joined() {
-      if (thread.joinable()) thread.join();
-    }
-  } joined{beside};
-  const backends::desktop::WindowRequest size{options.width, options.height, options.explicitSize};
-  if (!window.Open(size, "Turnroll", true, error)) return noDisplay();
-
-  beside.join();
-  if (!StartRenderer(renderer, assets, log, error)) {
-    std::fprintf(stderr, "turnroll: cannot draw: %s\n", error.c_str());
-    return 2;
-  }
-
-  int fbWidth = 0, fbHeight = 0;
-  window.FramebufferSize(fbWidth, fbHeight);
-  platform.SetScreenSize(fbWidth, fbHeight);
 
   host::HostConfig config;
   config.seed = options.seed ? options.seed : ClockSeed();
@@ -146,17 +104,65 @@ int RunGame(const Options& options) {
                         : engine::Localization::LanguageForLocale(locale ? locale : "");
   config.ads = options.ads;
   config.signIn = options.signIn;
-  config.audio = &*audio;
   // Without a bot or a script the player plays; autoplay only follows.
   config.bot = options.bot;
   config.botErrorMs = options.botErrorMs;
   config.script = script ? &*script : nullptr;
   config.rounds = 1 << 30;  // round after round until the window closes
-  std::unique_ptr<host::GameHost> game = host::GameHost::Start(platform, config, &error);
+
+  // While the window and its context come up, which takes far longer than
+  // the rest of the start, one thread opens the sound device, makes the
+  // sounds, reads the fonts and starts the game; the renderer gets the
+  // fonts once it is joined. The game starts at the size asked for and
+  // takes the window's own at its first frame, as after any resize. One
+  // thread for all of it: a second one beside it crashed the sanitized
+  // build's leak check at exit. It starts once the window system is
+  // reached: beside that first step it slowed it by half (11 against 17 ms
+  // on three cores), and the window's context, which it overlaps instead,
+  // hides it whole.
+  std::string error;
+  const auto noDisplay = [&] {
+    std::fprintf(stderr,
+                 "turnroll: %s. The desktop game needs a display; "
+                 "build/bin/turnroll-sim plays headless.\n",
+                 error.c_str());
+    return 2;
+  };
+  if (!window.Connect(error)) return noDisplay();
+  const std::filesystem::path assets = AssetDir();
+  platform.SetScreenSize(options.width, options.height);
+  std::optional<backends::desktop::OpenALAudio> audio;
+  std::unique_ptr<host::GameHost> game;
+  std::string startError;
+  std::thread beside([&] {
+    audio.emplace(log);
+    engine::synth::MakeAll();  // the scene's sounds, ready when it is built
+    ReadFonts(renderer, assets, log);
+    config.audio = &*audio;
+    game = host::GameHost::Start(platform, config, &startError);
+  });
+  struct Joined {
+    std::thread& thread;
+    ~Joined() {
+      if (thread.joinable()) thread.join();
+    }
+  } joined{beside};
+  const backends::desktop::WindowRequest size{options.width, options.height, options.explicitSize};
+  if (!window.Open(size, "Turnroll", true, error)) return noDisplay();
+
+  beside.join();
   if (!game) {
-    std::fprintf(stderr, "turnroll: %s\n", error.c_str());
+    std::fprintf(stderr, "turnroll: %s\n", startError.c_str());
     return 2;
   }
+  if (!StartRenderer(renderer, assets, log, error)) {
+    std::fprintf(stderr, "turnroll: cannot draw: %s\n", error.c_str());
+    return 2;
+  }
+
+  int fbWidth = 0, fbHeight = 0;
+  window.FramebufferSize(fbWidth, fbHeight);
+  platform.SetScreenSize(fbWidth, fbHeight);
   engine::Engine& engine = game->engine();
   if (replay && !game->Watch(*replay, &error)) {
     std::fprintf(stderr, "turnroll: cannot play the replay: %s\n", error.c_str());

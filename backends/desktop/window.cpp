@@ -14,16 +14,17 @@ void OnGlfwError(int code, const char* description) {
 }
 Window* Self(GLFWwindow* w) { return static_cast<Window*>(glfwGetWindowUserPointer(w)); }
 
-ScreenInfo PrimaryScreen() {
-  ScreenInfo screen;
+float PrimaryContentScale() {
+  float sx = 1, sy = 1;
+  if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) glfwGetMonitorContentScale(monitor, &sx, &sy);
+  return std::max(sx, sy);
+}
+
+void ReadWorkArea(ScreenInfo& screen) {
   if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
     glfwGetMonitorWorkarea(monitor, &screen.workX, &screen.workY, &screen.workWidth,
                            &screen.workHeight);
-    float sx = 1, sy = 1;
-    glfwGetMonitorContentScale(monitor, &sx, &sy);
-    screen.contentScale = std::max(sx, sy);
   }
-  return screen;
 }
 }  // namespace
 
@@ -57,9 +58,13 @@ bool Window::Open(const WindowRequest& request, const char* title, bool visible,
   glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_FALSE);
   glfwWindowHint(GLFW_DEPTH_BITS, 24);
   glfwWindowHint(GLFW_SAMPLES, 4);
-  // A first guess, taking screen coordinates for pixels; once the window
-  // exists it tells how they relate, and its decorations.
-  ScreenInfo screen = PrimaryScreen();
+  // A first guess, taking screen coordinates for pixels and the screen as
+  // big enough; once the window exists it tells how they relate, and its
+  // decorations. The work area is asked for then too: asked before, the
+  // answer waits for the window system to finish glfwInit's requests
+  // (2-3 ms of the start), and an explicit size does not need it.
+  ScreenInfo screen;
+  screen.contentScale = PrimaryContentScale();
   const WindowPlacement place = PlaceWindow(request, screen);
   window_ = glfwCreateWindow(place.width, place.height, title, nullptr, nullptr);
   if (!window_) {
@@ -78,6 +83,7 @@ bool Window::Open(const WindowRequest& request, const char* title, bool visible,
     screen.pixelsPerCoordinate = static_cast<float>(fw) / static_cast<float>(ww);
   glfwGetWindowFrameSize(window_, &screen.frameLeft, &screen.frameTop, &screen.frameRight,
                          &screen.frameBottom);
+  if (!request.explicitSize) ReadWorkArea(screen);
   const WindowPlacement fitted = PlaceWindow(request, screen);
   if (fitted.width != ww || fitted.height != wh) {
     glfwSetWindowSize(window_, fitted.width, fitted.height);
