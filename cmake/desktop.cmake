@@ -33,12 +33,13 @@ find_package(PkgConfig QUIET)
 if(PkgConfig_FOUND)
   pkg_check_modules(TURNROLL_GLFW IMPORTED_TARGET glfw3)
   pkg_check_modules(TURNROLL_GLES IMPORTED_TARGET glesv2)
+  pkg_check_modules(TURNROLL_EGL IMPORTED_TARGET egl)
   pkg_check_modules(TURNROLL_OPENAL IMPORTED_TARGET openal)
 endif()
 find_path(TURNROLL_STB_DIR stb/stb_truetype.h)
-if(NOT TURNROLL_GLFW_FOUND OR NOT TURNROLL_GLES_FOUND OR NOT TURNROLL_OPENAL_FOUND
-   OR NOT TURNROLL_STB_DIR)
-  message(STATUS "Desktop game not built: glfw3, glesv2, openal or stb is missing "
+if(NOT TURNROLL_GLFW_FOUND OR NOT TURNROLL_GLES_FOUND OR NOT TURNROLL_EGL_FOUND
+   OR NOT TURNROLL_OPENAL_FOUND OR NOT TURNROLL_STB_DIR)
+  message(STATUS "Desktop game not built: glfw3, glesv2, egl, openal or stb is missing "
                  "(tools/install-deps.sh installs them)")
   return()
 endif()
@@ -56,10 +57,12 @@ set_source_files_properties(${CMAKE_SOURCE_DIR}/backends/gl/font_atlas.cpp
 # The real address opener lives here, out of every test binary's reach.
 find_package(Threads REQUIRED)
 add_library(turnroll_desktop STATIC ${CMAKE_SOURCE_DIR}/backends/desktop/window.cpp
+                                    ${CMAKE_SOURCE_DIR}/backends/desktop/compiler_warmup.cpp
                                     ${CMAKE_SOURCE_DIR}/backends/desktop/openal_audio.cpp
                                     ${CMAKE_SOURCE_DIR}/backends/desktop/url_opener.cpp)
 target_link_libraries(turnroll_desktop PUBLIC turnroll_desktop_core PkgConfig::TURNROLL_GLFW
-                      PkgConfig::TURNROLL_OPENAL Threads::Threads)
+                      PkgConfig::TURNROLL_GLES PkgConfig::TURNROLL_EGL PkgConfig::TURNROLL_OPENAL
+                      Threads::Threads)
 
 if(TURNROLL_TESTS)
   # The renderer against a real GL context; needs a display (Xvfb).

@@ -12,6 +12,7 @@
 
 #include "apps/turnroll/frame_stats.h"
 #include "apps/turnroll/render_setup.h"
+#include "backends/desktop/compiler_warmup.h"
 #include "backends/desktop/desktop_platform.h"
 #include "backends/desktop/openal_audio.h"
 #include "backends/desktop/share_sheet.h"
@@ -134,7 +135,10 @@ int RunGame(const Options& options) {
   std::optional<backends::desktop::OpenALAudio> audio;
   std::unique_ptr<host::GameHost> game;
   std::string startError;
+  std::optional<backends::desktop::CompilerWarmUp> warmUp;  // until the first frame is shown
+  warmUp.emplace();
   std::thread beside([&] {
+    warmUp->Run();
     audio.emplace(log);
     engine::synth::MakeAll();  // the scene's sounds, ready when it is built
     ReadFonts(renderer, assets, log);
@@ -230,6 +234,7 @@ int RunGame(const Options& options) {
       break;
     }
     window.SwapBuffers();
+    warmUp.reset();
     if (options.firstFrame) {
       // The launcher subtracts the moment it started us: exec to first frame.
       const auto wall = std::chrono::system_clock::now().time_since_epoch();
