@@ -86,6 +86,16 @@ function turnrollSyncProgress() {
   });
 }
 
+// The files of the progress folder as the page read them from IndexedDB
+// ([path, IDBFS entry] pairs), or null where it could not: read there, since
+// here the answers would wait behind the making of the context. Called by
+// worker.js (so by Module's name, as openProgress below).
+var turnrollPageRead, turnrollPageReadWaiting = null;
+Module.pageReadProgress = function (entries) {
+  if (turnrollPageReadWaiting) turnrollPageReadWaiting(entries);
+  else turnrollPageRead = entries;
+};
+
 // Called with the page's start message (worker.js, outside the code
 // Emscripten optimises: hence Module's name for it), so the read from
 // IndexedDB goes on beside the code's download; main waits for it.
@@ -109,13 +119,26 @@ Module.openProgress = function () {
     FS.mount(IDBFS, {}, p.dir);
     // A mount starts as 0777, and the store refuses a folder others may write to.
     FS.chmod(p.dir, 448 /* 0700 */);
-    FS.syncfs(true, function (err) {
+    function filled(err) {
       if (err) return memoryOnly("IndexedDB failed: " + turnrollErrorText(err));
       p.kept = true;
       turnrollMark("progress");
       turnrollShowProgress();  // the page then asks for the storage to persist
       removeRunDependency("turnroll-progress");
-    });
+    }
+    // As FS.syncfs(true) fills the folder: folders before their files.
+    function fill(entries) {
+      turnrollPageReadWaiting = null;
+      if (!entries) return FS.syncfs(true, filled);
+      var failure = null;
+      entries.sort(function (a, b) { return a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0; });
+      entries.forEach(function (e) {
+        if (!failure) IDBFS.storeLocalEntry(e[0], e[1], function (err) { failure = err; });
+      });
+      filled(failure);
+    }
+    if (turnrollPageRead !== undefined) fill(turnrollPageRead);
+    else turnrollPageReadWaiting = fill;
   } catch (e) {
     memoryOnly("IndexedDB failed: " + turnrollErrorText(e));
   }

@@ -124,6 +124,9 @@ self.onmessage = function (event) {
     case "code":
       turnrollCodeCame(m);
       return;
+    case "progress-read":
+      Module.pageReadProgress(m.entries);
+      return;
     case "size":
       turnrollView = { cssWidth: m.cssWidth, cssHeight: m.cssHeight, pixelRatio: m.pixelRatio };
       if (turnrollReady) _turnroll_input_size(m.cssWidth, m.cssHeight, m.pixelRatio);
