@@ -112,9 +112,9 @@ int RunGame(const Options& options) {
   config.rounds = 1 << 30;  // round after round until the window closes
 
   // While the window and its context come up, which takes far longer than
-  // the rest of the start, one thread opens the sound device, makes the
-  // sounds, reads the fonts and starts the game; the renderer gets the
-  // fonts once it is joined. The game starts at the size asked for and
+  // the rest of the start, one thread gets the shader compiler ready, opens
+  // the sound device, makes the sounds, reads the fonts and starts the
+  // game; the renderer gets the fonts once it is joined. The game starts at the size asked for and
   // takes the window's own at its first frame, as after any resize. One
   // thread for all of it: a second one beside it crashed the sanitized
   // build's leak check at exit. It starts once the window system is
@@ -135,8 +135,8 @@ int RunGame(const Options& options) {
   std::optional<backends::desktop::OpenALAudio> audio;
   std::unique_ptr<host::GameHost> game;
   std::string startError;
-  std::optional<backends::desktop::CompilerWarmUp> warmUp;  // until the first frame is shown
-  warmUp.emplace();
+  // Until the first frame is shown.
+  std::optional<backends::desktop::CompilerWarmUp> warmUp(std::in_place);
   std::thread beside([&] {
     warmUp->Run();
     audio.emplace(log);

@@ -44,7 +44,8 @@ void CompilerWarmUp::Run() {
 }
 
 CompilerWarmUp::~CompilerWarmUp() {
-  if (context_) eglDestroyContext(static_cast<EGLDisplay>(display_), static_cast<EGLContext>(context_));
+  if (context_)
+    eglDestroyContext(static_cast<EGLDisplay>(display_), static_cast<EGLContext>(context_));
 }
 
 }  // namespace backends::desktop

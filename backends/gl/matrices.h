@@ -1,8 +1,10 @@
-// The few matrices the passes build: products, the projections and the
-// normal matrix, in the engine's column-major layout (m[column][row]).
+// The few matrices the passes build: products, the projections, the
+// ball's normal matrix and rows for eye-relative points, in the engine's
+// column-major layout (m[column][row]).
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/math.h"
@@ -51,6 +53,13 @@ inline engine::Matrix4 ScaleMatrix(engine::Vector3 s) {
   m.m[1][1] = s.y;
   m.m[2][2] = s.z;
   return m;
+}
+
+// Row `row` of the affine or projective map `m` as it applies to points
+// given relative to `eye`: for p - eye it gives what the row gives for p.
+inline std::array<float, 4> RowFromEye(const engine::Matrix4& m, int row, engine::Vector3 eye) {
+  return {m.m[0][row], m.m[1][row], m.m[2][row],
+          m.m[0][row] * eye.x + m.m[1][row] * eye.y + m.m[2][row] * eye.z + m.m[3][row]};
 }
 
 // For a sphere drawn with `model`: the matrix that takes a point's offset

@@ -329,6 +329,12 @@ Color Renderer::BackdropColor(Color bg, bool top) {
              : Color{bg.r * 0.6f, bg.g * 0.6f, bg.b * 0.7f, 1};
 }
 
+namespace {
+void SetRow(GLint location, const std::array<float, 4>& row) {
+  glUniform4f(location, row[0], row[1], row[2], row[3]);
+}
+}  // namespace
+
 const Program* Renderer::UseLit(int variant) {
   Program& lit = programs_.Lit(variant);
   if (!lit.id) return nullptr;
@@ -339,13 +345,9 @@ const Program* Renderer::UseLit(int variant) {
     glUniform3f(lit.lightDir, light.x, light.y, light.z);
     glUniform3f(lit.fogColor, fogBottom_.r, fogBottom_.g, fogBottom_.b);
     glUniform3f(lit.fogTop, fogTop_.r, fogTop_.g, fogTop_.b);
-    // Rows 1 and 3 of the view-projection, taking eye-relative points.
-    const Matrix4& m = viewProj_;
-    for (const auto& [location, row] : {std::pair{lit.clipY, 1}, std::pair{lit.clipW, 3}}) {
-      glUniform4f(location, m.m[0][row], m.m[1][row], m.m[2][row],
-                  m.m[0][row] * cameraPos_.x + m.m[1][row] * cameraPos_.y +
-                      m.m[2][row] * cameraPos_.z + m.m[3][row]);
-    }
+    // The pixel's clip y and w, from its eye-relative position.
+    SetRow(lit.clipY, RowFromEye(viewProj_, 1, cameraPos_));
+    SetRow(lit.clipW, RowFromEye(viewProj_, 3, cameraPos_));
     glUniform2f(lit.fogRange, fogNear_, fogFar_);
     glUniform3f(lit.camPos, cameraPos_.x, cameraPos_.y, cameraPos_.z);
     glUniform1f(lit.specular, 0.35f);
@@ -423,13 +425,10 @@ void Renderer::DrawMesh(const engine::MeshRenderer& r, bool outline) {
   glUniformMatrix4fv(lit->mvp, 1, GL_FALSE, &mvp.m[0][0]);
   glUniformMatrix4fv(lit->model, 1, GL_FALSE, &model.m[0][0]);
   if (unlit) {
-    // Rows 0 and 1 of the model's inverse, taking eye-relative points.
-    const Matrix4 inv = model.InverseAffine();
-    for (const auto& [location, row] : {std::pair{lit->localX, 0}, std::pair{lit->localY, 1}}) {
-      glUniform4f(location, inv.m[0][row], inv.m[1][row], inv.m[2][row],
-                  inv.m[0][row] * cameraPos_.x + inv.m[1][row] * cameraPos_.y +
-                      inv.m[2][row] * cameraPos_.z + inv.m[3][row]);
-    }
+    // The pixel's place on the quad, from its eye-relative position.
+    const Matrix4 toLocal = model.InverseAffine();
+    SetRow(lit->localX, RowFromEye(toLocal, 0, cameraPos_));
+    SetRow(lit->localY, RowFromEye(toLocal, 1, cameraPos_));
   }
   if (variant & kLitSphere) {
     float sphere[9];

@@ -19,8 +19,8 @@ namespace backends::gl {
 
 struct Program {
   GLuint id = 0;
-  GLint mvp = -1, model = -1, sphere = -1, centre = -1, color = -1, tex = -1, lightDir = -1, fogColor = -1,
-        fogRange = -1, camPos = -1, outline = -1, specular = -1, shape = -1;
+  GLint mvp = -1, model = -1, sphere = -1, centre = -1, color = -1, tex = -1, lightDir = -1,
+        fogColor = -1, fogRange = -1, camPos = -1, outline = -1, specular = -1, shape = -1;
   // Fog fades to the backdrop behind each pixel: its colour at the foot and
   // top of the view (fogColor is the foot's), the pixel's row from the
   // view's rows (clipY, clipW). An unlit quad's map to its own x and y.
@@ -30,8 +30,9 @@ struct Program {
 
 // Variants of the lit program, combined as bits.
 inline constexpr int kLitTextured = 1;  // colour times the main texture
-inline constexpr int kLitSphere = 2;    // round, its normal from its centre, and a highlight (the ball)
-inline constexpr int kLitUnlit = 4;     // colour and fog only (flat quads, outlines), textured
+inline constexpr int kLitSphere =
+    2;  // round, its normal from its centre, and a highlight (the ball)
+inline constexpr int kLitUnlit = 4;  // colour and fog only (flat quads, outlines), textured
 inline constexpr int kLitVariants = 8;
 
 enum class QuadKind {
