@@ -113,14 +113,17 @@ void Transform::DetachFromParent() {
 }
 
 void Transform::Translate(Vector3 offset, Space space) {
-  const Vector3 worldOffset = space == Space::Self ? rotation() * offset : offset;
+  // Along its own axes, in the parent's frame, is along its own rotation:
+  // the world's rotation and the parent's undoing of it cancel (the track's
+  // blocks move so every step).
   if (!parent_) {
-    localPosition_ += worldOffset;
+    localPosition_ += space == Space::Self ? localRotation_ * offset : offset;
     Moved();
     return;
   }
   // Into the parent's frame: undo its rotation, then its scale.
-  const Vector3 local = parent_->rotation().Inverse() * worldOffset;
+  const Vector3 local =
+      space == Space::Self ? localRotation_ * offset : parent_->rotation().Inverse() * offset;
   const Vector3 s = parent_->lossyScale();
   localPosition_ += Vector3{s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0,
                             s.z != 0 ? local.z / s.z : 0};

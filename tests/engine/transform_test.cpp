@@ -299,6 +299,15 @@ TEST_F(TransformTest, TranslateInSelfSpaceFollowsTheObjectsAxesNotItsScale) {
   EXPECT_TRUE(Near(t.position(), {1, 0, 1}));
   t.Translate({0, 2, 0});
   EXPECT_TRUE(Near(t.position(), {1, 2, 1}));
+
+  // Under a turned parent (the track's blocks): along the object's own
+  // axes in the world, whatever the parent's turn and scale.
+  parent.SetLocalEulerAngles({0, 0, 45});
+  parent.SetLocalScale({2, 0.5f, 4});
+  const Vector3 before = t.position();
+  const Vector3 forward = t.rotation() * Vector3{0, 0, 1};
+  t.Translate({0, 0, 1});
+  EXPECT_TRUE(Near(t.position(), before + forward));
 }
 
 TEST_F(TransformTest, RotateInSelfAndWorldSpace) {
