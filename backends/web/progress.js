@@ -88,17 +88,30 @@ function turnrollSyncProgress() {
 
 // The files of the progress folder as the page read them from IndexedDB
 // ([path, IDBFS entry] pairs), or null where it could not: read there, since
-// here the answers would wait behind the making of the context. Called by
-// worker.js (so by Module's name, as openProgress below).
-var turnrollPageRead, turnrollPageReadWaiting = null;
+// here the answers would wait behind the making of the context. The folder
+// is filled once they are here and the code's memory is made (a file
+// written before that throws). Both are told by worker.js (so by Module's
+// names, as openProgress below).
+var turnrollPageRead, turnrollCodeIn = false, turnrollFill = null;
+function turnrollFillWhenReady() {
+  if (!turnrollFill || turnrollPageRead === undefined || !turnrollCodeIn) return;
+  var fill = turnrollFill;
+  turnrollFill = null;
+  fill(turnrollPageRead);
+}
 Module.pageReadProgress = function (entries) {
-  if (turnrollPageReadWaiting) turnrollPageReadWaiting(entries);
-  else turnrollPageRead = entries;
+  turnrollPageRead = entries;
+  turnrollFillWhenReady();
+};
+Module.codeIn = function () {
+  turnrollCodeIn = true;
+  turnrollFillWhenReady();
 };
 
 // Called with the page's start message (worker.js, outside the code
-// Emscripten optimises: hence Module's name for it), so the read from
-// IndexedDB goes on beside the code's download; main waits for it.
+// Emscripten optimises: hence Module's name for it): mounts the folder,
+// which is filled from the page's read (or, where the page could not
+// read, from IndexedDB here) once the code is in; main waits for it.
 Module.openProgress = function () {
   var p = turnrollProgress;
   // A bot (?bot=) plays on a store of its own.
@@ -128,7 +141,6 @@ Module.openProgress = function () {
     }
     // As FS.syncfs(true) fills the folder: folders before their files.
     function fill(entries) {
-      turnrollPageReadWaiting = null;
       if (!entries) return FS.syncfs(true, filled);
       var failure = null;
       entries.sort(function (a, b) { return a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0; });
@@ -137,8 +149,8 @@ Module.openProgress = function () {
       });
       filled(failure);
     }
-    if (turnrollPageRead !== undefined) fill(turnrollPageRead);
-    else turnrollPageReadWaiting = fill;
+    turnrollFill = fill;
+    turnrollFillWhenReady();
   } catch (e) {
     memoryOnly("IndexedDB failed: " + turnrollErrorText(e));
   }

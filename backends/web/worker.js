@@ -76,7 +76,10 @@ Module.instantiateWasm = function (imports, receive) {
     Module.turnrollSoftwareGl = /SwiftShader|llvmpipe|softpipe|Software|Basic Render/i.test(renderer);
     turnrollMark("context");
     turnrollCode.then(function (module) {
-      return WebAssembly.instantiate(module, imports).then(function (instance) { receive(instance, module); });
+      return WebAssembly.instantiate(module, imports).then(function (instance) {
+        receive(instance, module);
+        Module.codeIn();  // its memory is there: the progress folder may be filled
+      });
     }).catch(function (e) {
       turnrollFailed("the game's code did not load (" + e.message + ")");
     });
