@@ -114,9 +114,9 @@ int RunGame(const Options& options) {
   // While the window and its context come up, which takes far longer than
   // the rest of the start, one thread gets the shader compiler ready, opens
   // the sound device, makes the sounds, reads the fonts and starts the
-  // game; the renderer gets the fonts once it is joined. The game starts at the size asked for and
-  // takes the window's own at its first frame, as after any resize. One
-  // thread for all of it: a second one beside it crashed the sanitized
+  // game; the renderer gets the fonts once it is joined. The game starts at
+  // the size asked for and takes the window's own at its first frame, as
+  // after any resize. One thread for all of it: a second one beside it crashed the sanitized
   // build's leak check at exit. It starts once the window system is
   // reached: beside that first step it slowed it by half (11 against 17 ms
   // on three cores), and the window's context, which it overlaps instead,

@@ -412,8 +412,7 @@ void Renderer::DrawMesh(const engine::MeshRenderer& r, bool outline) {
   }
   // Flat quads (the shadow) and outlines take no light; only the ball shines.
   // Whatever is unlit is textured, an outline with plain white: one program
-  // for both, and on a software rasteriser one triangle set-up less to
-  // build for the first frame (3 ms), at no cost a frame that shows.
+  // for both, one fewer to build for the first frame.
   const bool unlit = outline || r.mesh == engine::MeshKind::Quad;
   const bool ownTexture = !outline && mat.mainTexture != nullptr;
   const bool textured = ownTexture || unlit;
@@ -424,8 +423,9 @@ void Renderer::DrawMesh(const engine::MeshRenderer& r, bool outline) {
   const Matrix4 mvp = Multiply(viewProj_, model);
   glUniformMatrix4fv(lit->mvp, 1, GL_FALSE, &mvp.m[0][0]);
   glUniformMatrix4fv(lit->model, 1, GL_FALSE, &model.m[0][0]);
-  if (unlit) {
-    // The pixel's place on the quad, from its eye-relative position.
+  if (unlit && ownTexture) {
+    // The pixel's place on the quad, from its eye-relative position (plain
+    // white, an outline needs none).
     const Matrix4 toLocal = model.InverseAffine();
     SetRow(lit->localX, RowFromEye(toLocal, 0, cameraPos_));
     SetRow(lit->localY, RowFromEye(toLocal, 1, cameraPos_));

@@ -30,8 +30,8 @@ struct Program {
 
 // Variants of the lit program, combined as bits.
 inline constexpr int kLitTextured = 1;  // colour times the main texture
-inline constexpr int kLitSphere =
-    2;  // round, its normal from its centre, and a highlight (the ball)
+// Round, its normal from its centre, and a highlight (the ball).
+inline constexpr int kLitSphere = 2;
 inline constexpr int kLitUnlit = 4;  // colour and fog only (flat quads, outlines), textured
 inline constexpr int kLitVariants = 8;
 

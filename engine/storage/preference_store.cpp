@@ -35,13 +35,13 @@ void PreferenceStore::SetColor(std::string_view key, Color value) { Set(key, Val
 
 void PreferenceStore::Set(std::string_view key, Value value) {
   auto it = values_.find(key);
-  const bool same = it != values_.end() && it->second == value;
   if (it == values_.end()) {
     it = values_.emplace(std::string(key), std::move(value)).first;
-  } else if (!same) {
+    OnChanged(it->first, it->second);
+  } else if (it->second != value) {
     it->second = std::move(value);
+    OnChanged(it->first, it->second);
   }
-  if (!same) OnChanged(it->first, it->second);
   if (observer_) observer_(it->first, it->second);
 }
 
