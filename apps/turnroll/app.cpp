@@ -116,11 +116,11 @@ int RunGame(const Options& options) {
   // the sound device, makes the sounds, reads the fonts and starts the
   // game; the renderer gets the fonts once it is joined. The game starts at
   // the size asked for and takes the window's own at its first frame, as
-  // after any resize. One thread for all of it: a second one beside it crashed the sanitized
-  // build's leak check at exit. It starts once the window system is
-  // reached: beside that first step it slowed it by half (11 against 17 ms
-  // on three cores), and the window's context, which it overlaps instead,
-  // hides it whole.
+  // after any resize. One thread for all of it: a second one beside it
+  // crashed the sanitized build's leak check at exit. It starts once the
+  // window system is reached: beside that first step it slowed it by half
+  // (11 against 17 ms on three cores), and the window's context, which it
+  // overlaps instead, hides it whole.
   std::string error;
   const auto noDisplay = [&] {
     std::fprintf(stderr,

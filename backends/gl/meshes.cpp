@@ -11,16 +11,21 @@ namespace {
 
 using engine::Vector3;
 
+// What the programs read: a position and texture coordinates. A face's
+// normal is worked out per pixel, so the builder keeps normals only to
+// wind the triangles.
 struct Vertex {
-  float px, py, pz, nx, ny, nz, u, v;
+  float px, py, pz, u, v;
 };
 
 struct Builder {
   std::vector<Vertex> vertices;
+  std::vector<Vector3> normals;  // one a vertex
   std::vector<unsigned short> indices;
 
   unsigned short Add(Vector3 p, Vector3 n, float u, float v) {
-    vertices.push_back({p.x, p.y, p.z, n.x, n.y, n.z, u, v});
+    vertices.push_back({p.x, p.y, p.z, u, v});
+    normals.push_back(n);
     return static_cast<unsigned short>(vertices.size() - 1);
   }
   // The world is left-handed and the projection does not mirror it, so a
@@ -32,7 +37,7 @@ struct Builder {
     const Vertex& C = vertices[c];
     const Vector3 e1{B.px - A.px, B.py - A.py, B.pz - A.pz};
     const Vector3 e2{C.px - A.px, C.py - A.py, C.pz - A.pz};
-    const Vector3 n{A.nx + B.nx + C.nx, A.ny + B.ny + C.ny, A.nz + B.nz + C.nz};
+    const Vector3 n = normals[a] + normals[b] + normals[c];
     if (engine::Dot(engine::Cross(e1, e2), n) > 0) std::swap(b, c);
     indices.insert(indices.end(), {a, b, c});
   }
@@ -108,10 +113,8 @@ GpuMesh Upload(const Builder& b) {
   const auto stride = static_cast<GLsizei>(sizeof(Vertex));
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(24));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
   glBindVertexArray(0);
   m.indexCount = static_cast<GLsizei>(b.indices.size());
   return m;
